@@ -1,0 +1,6 @@
+#include "report/fatal.h"
+
+int main() {
+  installFatalHandlers();
+  return 0;
+}

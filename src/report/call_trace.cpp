@@ -1,0 +1,22 @@
+#include "report/call_trace.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "report/trace_writer.h"
+
+namespace calltrace {
+
+Stack stack;
+
+void depthLimitReached() {
+  writeFrames(STDERR_FILENO, stack.frames, stack.depth);
+  static const char kLine[] = "Error: call-depth limit of 2000 calls reached\n";
+  writeAll(STDERR_FILENO, kLine, sizeof kLine - 1);
+  std::fflush(stdout);
+  _exit(1);
+}
+
+std::vector<Frame> snapshot() { return std::vector<Frame>(stack.frames, stack.frames + stack.depth); }
+
+}  // namespace calltrace

@@ -1,0 +1,3 @@
+#include "scrap/extraction.h"
+
+void getEntryFromHtml(DescriptorList&, const html::Node*) {}

@@ -1,0 +1,32 @@
+// Runs code in a forked child with its standard output and error captured,
+// so that tests see the bytes, the exit status or the ending signal exactly as
+// a user of the program would.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ChildOptions {
+  std::size_t memoryLimitBytes = 0;  // RLIMIT_AS in the child; 0: none
+  bool closeStdout = false;          // fd 1 closed before the body runs
+  std::string stdoutPath;            // write stdout to this file (e.g. /dev/full) instead of capturing it
+  int pipeReadLimit = -1;            // >= 0: stdout is a pipe whose reader takes this many bytes, then closes
+  std::vector<std::string> env;      // NAME=VALUE set in the child (exec only)
+  std::vector<std::string> unsetEnv; // names removed in the child (exec only)
+};
+
+struct ChildResult {
+  std::string out;      // captured standard output
+  std::string err;      // captured standard error
+  int exitStatus = -1;  // exit status, or -1 when ended by a signal
+  int signal = 0;       // the ending signal, or 0
+};
+
+// Forks; the child runs body() with stdout fully buffered like a program's
+// redirected output, then exit()s with its result.
+ChildResult runInChild(const std::function<int()>& body, const ChildOptions& options = {});
+
+// Runs a program (argv[0] is its path) the same way.
+ChildResult runProgram(const std::vector<std::string>& argv, const ChildOptions& options = {});
