@@ -1,0 +1,79 @@
+#include "output/output.h"
+
+#include <gtest/gtest.h>
+
+#include "report/error.h"
+#include "report/fatal.h"
+#include "support/child_process.h"
+
+namespace {
+
+// Writes a line and then pieces; an IOError is reported as the driver would.
+int linesThenPieces() {
+  installFatalHandlers();
+  try {
+    writeLine({"line ", "one"});
+    writePiece("piece");
+    writePieceInt(-42);
+    writePieces({" a", " b"});
+    writeLine({"count ", Decimal(7)});
+    writeLine({});
+  } catch (const Error& e) {
+    writeReport(e);
+    return 1;
+  }
+  return 0;
+}
+
+std::string lastLine(const std::string& text) {
+  std::size_t end = text.size() - (text.ends_with('\n') ? 1 : 0);
+  std::size_t start = text.rfind('\n', end - 1);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+}
+
+TEST(Output, LinesAndPiecesInCallOrder) {
+  ChildResult r = runInChild(linesThenPieces);
+  EXPECT_EQ(r.out, "line one\npiece-42 a bcount 7\n\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exitStatus, 0);
+}
+
+TEST(Output, WriteFailuresReachTheNextPiece) {
+  struct Case {
+    const char* name;
+    ChildOptions options;
+    std::string message;
+  } cases[] = {
+      {"full device", {.stdoutPath = "/dev/full"}, "errno: 28 `No space left on device`"},
+      {"closed stdout", {.closeStdout = true}, "errno: 9 `Bad file descriptor`"},
+      {"closed pipe", {.pipeReadLimit = 0}, "errno: 32 `Broken pipe`"},
+  };
+  for (const Case& c : cases) {
+    ChildResult r = runInChild(linesThenPieces, c.options);
+    EXPECT_EQ(r.exitStatus, 1) << c.name;
+    EXPECT_EQ(r.signal, 0) << c.name;
+    EXPECT_EQ(lastLine(r.err), "Error: unhandled exception: " + c.message + " [IOError]") << c.name;
+  }
+}
+
+TEST(Output, PipeReaderThatStopsEarlyKeepsWhatItRead) {
+  ChildResult r = runInChild(
+      [] {
+        installFatalHandlers();
+        try {
+          writeLine({"first"});
+          writeLine({"second"});
+          writePiece("x");
+        } catch (const Error& e) {
+          writeReport(e);
+          return 1;
+        }
+        return 0;
+      },
+      {.pipeReadLimit = 3});
+  EXPECT_EQ(r.out, "fir");
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(lastLine(r.err), "Error: unhandled exception: errno: 32 `Broken pipe` [IOError]");
+}
+
+}  // namespace
