@@ -1,10 +1,13 @@
 # `make run`: install what is missing, build, run the program.
 # `make test`: install what is missing, build and run the tests in a normal
-# build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# build and in an AddressSanitizer + UndefinedBehaviorSanitizer build, then
+# run each fuzz target briefly.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-normal test-sanitize clean
+FUZZ_SECONDS ?= 30
+
+.PHONY: deps build run test test-normal test-sanitize fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,7 +27,11 @@ test-sanitize: deps
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
-test: test-normal test-sanitize
+# Each fuzz target for FUZZ_SECONDS on its committed corpus.
+fuzz: deps
+	bash fuzz/run.sh $(FUZZ_SECONDS)
+
+test: test-normal test-sanitize fuzz
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz build-bench

@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   libgtest-dev libbenchmark-dev
   libxml2-dev rapidjson-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
