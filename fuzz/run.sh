@@ -3,6 +3,7 @@
 # its committed corpus; new inputs go to build-fuzz/corpus/, not into the repo.
 # Usage: fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
+shopt -s nullglob
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
