@@ -15,6 +15,7 @@ constexpr std::size_t kHeader = alignof(std::max_align_t) > sizeof(Arena::Block)
                                                                                   : sizeof(Arena::Block);
 
 void freeBlocks(Arena::Block* block) {
+  TRACE_PROC();
   while (block != nullptr) {
     Arena::Block* next = block->next;
     ::operator delete(block);

@@ -43,6 +43,7 @@ void grow(AttributeSlots& t) {
 }  // namespace
 
 std::uint32_t murmurHash3(std::string_view bytes) {
+  TRACE_PROC();
   const std::uint32_t c1 = 0xcc9e2d51, c2 = 0x1b873593;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size();

@@ -112,6 +112,7 @@ void decodeNamed(std::string_view page, std::size_t at, bool inAttribute, Decode
 }  // namespace
 
 const NamedReference* findNamedReference(std::string_view name) {
+  TRACE_PROC();
   const NamedReference* end = kNamedReferences + kNamedReferenceCount;
   const NamedReference* it = std::lower_bound(
       kNamedReferences, end, name, [](const NamedReference& ref, std::string_view n) { return ref.name < n; });

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <utility>
 
 #include "html/tree.h"
+#include "support/case_name.h"
 #include "tree_dump.h"
 
 namespace {
@@ -64,6 +64,9 @@ const ReaderCase kMarkupCases[] = {
     {"comment with dashes", "<!-- a ---><!--a-b-->", R"(document(!" a -",!"a-b"))"},
     {"unterminated comment", "x<!-- a <p>", R"(document("x",!" a <p>"))"},
     {"bogus comments", "<!x><?y z><//a></1><!>", R"(document(!"x",!"?y z",!"/a",!"1",!""))"},
+    {"markup cut off by the end", "a<!", R"(document("a",!""))"},
+    {"processing instruction cut off by the end", "<?", R"(!"?")"},
+    {"end tag name cut off by the end", "x</a", R"("x")"},
     {"CDATA", "<![CDATA[x<y]]>z<![CDATA[open", R"(document(C"x<y","z",C"open"))"},
     {"DOCTYPE any case, no node", "<!doctype html><!DocType>x", R"("x")"},
     {"tag names lower-cased, attribute names kept", "<DiV CLASS=x Class=\"y\">", R"(div[Class="y" CLASS="x"])"},
@@ -118,20 +121,14 @@ const ReaderCase kRootCases[] = {
 };
 // clang-format on
 
-std::string caseName(const testing::TestParamInfo<ReaderCase>& info) {
-  std::string name;
-  for (const char* p = info.param.label; *p != 0; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
 void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.label; }
 
-INSTANTIATE_TEST_SUITE_P(Text, ReaderCases, testing::ValuesIn(kTextCases), caseName);
-INSTANTIATE_TEST_SUITE_P(References, ReaderCases, testing::ValuesIn(kReferenceCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Markup, ReaderCases, testing::ValuesIn(kMarkupCases), caseName);
-INSTANTIATE_TEST_SUITE_P(RawText, ReaderCases, testing::ValuesIn(kRawTextCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Repair, ReaderCases, testing::ValuesIn(kRepairCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Root, ReaderCases, testing::ValuesIn(kRootCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Text, ReaderCases, testing::ValuesIn(kTextCases), caseName<ReaderCase>);
+INSTANTIATE_TEST_SUITE_P(References, ReaderCases, testing::ValuesIn(kReferenceCases), caseName<ReaderCase>);
+INSTANTIATE_TEST_SUITE_P(Markup, ReaderCases, testing::ValuesIn(kMarkupCases), caseName<ReaderCase>);
+INSTANTIATE_TEST_SUITE_P(RawText, ReaderCases, testing::ValuesIn(kRawTextCases), caseName<ReaderCase>);
+INSTANTIATE_TEST_SUITE_P(Repair, ReaderCases, testing::ValuesIn(kRepairCases), caseName<ReaderCase>);
+INSTANTIATE_TEST_SUITE_P(Root, ReaderCases, testing::ValuesIn(kRootCases), caseName<ReaderCase>);
 
 TEST(Reader, BytesPassUnchanged) {
   std::string page("<p>\0\xFF\r\n\xC3\xA9</p>", 13);

@@ -66,6 +66,16 @@ TEST(XmlText, TextsAfterElementsAndMultilineText) {
   EXPECT_EQ(xmlOf("<div><p><i><b>x</b></i>y</p></div>"), "<div>\n  <p>  <i>    <b>x</b>  </i>y</p>\n</div>");
 }
 
+TEST(XmlText, EntityNodesMakeAnElementInline) {
+  // The reader decodes references, so entity nodes are built by hand here.
+  html::Node p{html::NodeKind::Element, 2, 0, "p", nullptr, nullptr, nullptr, nullptr};
+  html::Node entity{html::NodeKind::Entity, 0, 0, "amp", &p, nullptr, nullptr, nullptr};
+  html::Node b{html::NodeKind::Element, 0, 0, "b", &p, nullptr, nullptr, nullptr};
+  p.firstChild = &entity;
+  entity.nextSibling = &b;
+  EXPECT_EQ(html::xmlText(&p), "<p>&amp;<b /></p>");
+}
+
 TEST(XmlText, DeepTreeEndsWithCallDepthStop) {
   ChildResult r = runInChild([] {
     installFatalHandlers();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "html/reader.h"
 #include "output/quoted_text.h"
 #include "report/error.h"
+#include "support/case_name.h"
 #include "support/child_process.h"
 
 namespace {
@@ -131,13 +131,7 @@ const SelectionCase kSelectionCases[] = {
 };
 // clang-format on
 
-std::string selectionName(const testing::TestParamInfo<SelectionCase>& info) {
-  std::string name;
-  for (const char* p = info.param.label; *p != 0; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Filter, ContextSelectionCases, testing::ValuesIn(kSelectionCases), selectionName);
+INSTANTIATE_TEST_SUITE_P(Filter, ContextSelectionCases, testing::ValuesIn(kSelectionCases), caseName<SelectionCase>);
 
 TEST(ContextSelection, UpperCaseTagSelectsNothing) {
   Descriptor d = rule("", "DIV", "class", "", "", "", "");
@@ -244,13 +238,7 @@ const TargetCase kTargetCases[] = {
 };
 // clang-format on
 
-std::string targetName(const testing::TestParamInfo<TargetCase>& info) {
-  std::string name;
-  for (const char* p = info.param.label; *p != 0; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules, TargetRuleCases, testing::ValuesIn(kTargetCases), targetName);
+INSTANTIATE_TEST_SUITE_P(Rules, TargetRuleCases, testing::ValuesIn(kTargetCases), caseName<TargetCase>);
 
 TEST(Extraction, HundredThousandLevelsDeep) {
   std::string page = "<body><div class=\"css-19re50j\">";
