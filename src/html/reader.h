@@ -1,17 +1,24 @@
-// HTML reader: builds the element tree of a whole page.
-// (Interface stub; the reader replaces it.)
+// HTML reader: builds the element tree of a whole page. It repairs bad markup
+// and reports no syntax error.
 #pragma once
 
 #include <string_view>
 
+#include "html/arena.h"
+#include "html/node.h"
+
 namespace html {
 
-struct Node;
-
-// Owns the element tree of one page. Nodes may point into the page text, which
-// must outlive the tree.
+// Owns the element tree of one page. Nodes may point into the page text,
+// which must outlive the tree. Tearing the tree down frees its storage blocks
+// in one sweep, without walking the nodes.
 struct Tree {
-  const Node* root = nullptr;
+  Tree() = default;
+  Tree(Tree&& other) noexcept;
+  Tree& operator=(Tree&& other) noexcept;
+
+  const Node* root = nullptr;  // the synthetic "document", or its only child
+  Arena storage;
 };
 
 Tree readHtml(std::string_view page);

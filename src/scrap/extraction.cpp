@@ -1,3 +1,116 @@
 #include "scrap/extraction.h"
 
-void getEntryFromHtml(DescriptorList&, const html::Node*) {}
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "html/tree.h"
+#include "html/xml_text.h"
+#include "output/output.h"
+#include "report/call_trace.h"
+
+namespace {
+
+using ElementList = std::vector<const html::Node*>;
+
+bool contains(std::string_view text, std::string_view needle) {
+  TRACE_PROC();
+  return text.find(needle) != std::string_view::npos;
+}
+
+// The context elements of d below root, with the trace of the attribute filter.
+void selectContexts(const Descriptor& d, const html::Node* root, ElementList& candidates, ElementList& contexts) {
+  TRACE_PROC();
+  if (d.html_context_attrs.empty()) {
+    contexts = html::descendantElements(root, d.html_context_tag);
+    return;
+  }
+  candidates = html::descendantElements(root, d.html_context_tag);
+  writeLine({Decimal(static_cast<std::int64_t>(candidates.size()))});
+  for (const html::Node* c : candidates) {
+    writeLine({Decimal(static_cast<std::int64_t>(html::childCount(c)))});
+    if (!html::hasAttributes(c)) {
+      writeLine({"no attributes on this tag"});
+      continue;
+    }
+    if (!html::hasAttribute(c, d.html_context_attrs)) {
+      writeLine({"c.attrs does not have the key: ", d.html_context_attrs});
+      continue;
+    }
+    std::string_view v = html::attributeValue(c, d.html_context_attrs);
+    writeLine({"c.attrs[key]: ", v});
+    if (d.html_context_key.empty()) {
+      contexts.push_back(c);
+    } else if (contains(v, d.html_context_key)) {
+      contexts.push_back(c);
+      writeLine({"context_key_ MATCH"});
+    } else {
+      writeLine({"key does NOT match"});
+    }
+  }
+}
+
+// The target rule for one target t of d.
+void visitTarget(Descriptor& d, const html::Node* t) {
+  TRACE_PROC();
+  if (!d.aattrs.empty()) {
+    if (!html::hasAttributes(t) || !html::hasAttribute(t, d.aattrs)) return;
+    writeLine({"found key [", d.aattrs, "] in : ", html::xmlText(t)});
+    std::string_view v = html::attributeValue(t, d.aattrs);
+    writeLine({"value: ", v});
+    if (!d.contains_string.empty()) {
+      std::string x = html::innerText(t);
+      writeLine({" and string(innerText): ", x});
+      if (contains(x, d.contains_string)) {
+        writeLine({"ATTRS MATCH"});
+        d.content.push_back(std::move(x));
+      }
+    } else if (!d.attrs_key.empty()) {
+      if (contains(v, d.attrs_key)) {
+        writeLine({"KEY_MATCH"});
+        d.content.push_back(html::innerText(t));
+      }
+    } else {
+      d.content.emplace_back(v);
+    }
+  } else if (!d.contains_string.empty()) {
+    std::string x = html::innerText(t);
+    writeLine({" string(innerText): ", x});
+    if (contains(x, d.contains_string)) {
+      writeLine({"PATTERN MATCH"});
+      d.content.push_back(std::move(x));
+    }
+  }
+}
+
+// Collects d's results from its contexts; true when the extraction ends here.
+bool targetStep(Descriptor& d, const ElementList& contexts) {
+  TRACE_PROC();
+  if (d.html_tag.empty()) {
+    writeLine({"No html_tag specified, return whole context as string"});
+    for (const html::Node* c : contexts) d.content.push_back(html::innerText(c));
+    return true;
+  }
+  for (const html::Node* c : contexts) {
+    ElementList targets = html::descendantElements(c, d.html_tag);
+    for (const html::Node* t : targets) visitTarget(d, t);
+  }
+  return false;
+}
+
+}  // namespace
+
+void getEntryFromHtml(DescriptorList& entry, const html::Node* root) {
+  TRACE_PROC();
+  const std::size_t n = entry.size();
+  ElementList contexts;
+  ElementList candidates;
+  for (std::size_t i = 0; i < n; ++i) {
+    Descriptor& d = entry[i];
+    contexts.clear();
+    candidates.clear();
+    writeLine({"descriptor ", Decimal(static_cast<std::int64_t>(i)), " content: ", descriptorText(d)});
+    selectContexts(d, root, candidates, contexts);
+    if (targetStep(d, contexts)) return;
+  }
+}

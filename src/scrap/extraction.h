@@ -1,7 +1,10 @@
-// The extraction: applies the descriptors of a list to an element tree.
-// (Interface stub; the extraction replaces it.)
+// The extraction: applies the descriptors of a list, in order, to an element
+// tree, appends what each collects to its `content` and prints the trace of
+// every decision. A descriptor without a target tag collects its contexts'
+// inner text and ends the extraction.
 #pragma once
 
+#include "html/node.h"
 #include "html/reader.h"
 #include "scrap/descriptor.h"
 

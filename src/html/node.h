@@ -1,0 +1,29 @@
+// The element tree of a page: its node record and the attribute record.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace html {
+
+enum class NodeKind : std::uint8_t { Element, Text, Entity, CData, Comment };
+
+struct Attribute {
+  std::string_view name;   // as the page writes it
+  std::string_view value;  // references decoded; empty when written without a value
+};
+
+// One node. Children form a singly linked list (firstChild, nextSibling), and
+// every node knows its parent, so walks need no stack.
+struct Node {
+  NodeKind kind;
+  std::uint32_t childCount;      // number of direct children
+  std::uint32_t attributeCount;  // 0: no attribute table
+  std::string_view text;         // element: its lower-cased tag; other kinds: their text
+  Node* parent;
+  Node* firstChild;
+  Node* nextSibling;
+  const Attribute* attributes;   // in attribute-table slot order; null when absent
+};
+
+}  // namespace html

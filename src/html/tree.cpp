@@ -1,0 +1,58 @@
+#include "html/tree.h"
+
+#include "report/call_trace.h"
+#include "report/error.h"
+
+namespace html {
+
+const Node* nextInSubtree(const Node* node, const Node* start) {
+  if (node->firstChild != nullptr) return node->firstChild;
+  while (node != start) {
+    if (node->nextSibling != nullptr) return node->nextSibling;
+    node = node->parent;
+  }
+  return nullptr;
+}
+
+std::vector<const Node*> descendantElements(const Node* start, std::string_view tag) {
+  TRACE_PROC();
+  if (start->kind != NodeKind::Element) throw HtmlError("the start node of the element search is not an element");
+  std::vector<const Node*> found;
+  for (const Node* n = nextInSubtree(start, start); n != nullptr; n = nextInSubtree(n, start))
+    if (n->kind == NodeKind::Element && n->text == tag) found.push_back(n);
+  return found;
+}
+
+std::string innerText(const Node* node) {
+  TRACE_PROC();
+  std::string text;
+  for (const Node* n = node; n != nullptr; n = nextInSubtree(n, node))
+    if (n->kind == NodeKind::Text || n->kind == NodeKind::Entity) text.append(n->text);
+  return text;
+}
+
+bool hasAttributes(const Node* element) {
+  TRACE_PROC();
+  return element->attributes != nullptr;
+}
+
+bool hasAttribute(const Node* element, std::string_view name) {
+  TRACE_PROC();
+  for (std::uint32_t i = 0; i < element->attributeCount; ++i)
+    if (element->attributes[i].name == name) return true;
+  return false;
+}
+
+std::string_view attributeValue(const Node* element, std::string_view name) {
+  TRACE_PROC();
+  for (std::uint32_t i = 0; i < element->attributeCount; ++i)
+    if (element->attributes[i].name == name) return element->attributes[i].value;
+  return {};
+}
+
+std::size_t childCount(const Node* element) {
+  TRACE_PROC();
+  return element->childCount;
+}
+
+}  // namespace html

@@ -1,0 +1,101 @@
+#include "html/tree_builder.h"
+
+#include <cstring>
+
+#include "report/call_trace.h"
+
+namespace html {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+bool isVoidElement(std::string_view tag) {
+  static constexpr std::string_view kVoid[] = {"area"sv,  "base"sv, "br"sv,   "col"sv,   "embed"sv,
+                                               "hr"sv,    "img"sv,  "input"sv, "link"sv, "meta"sv,
+                                               "param"sv, "source"sv, "track"sv, "wbr"sv};
+  for (std::string_view v : kVoid)
+    if (v == tag) return true;
+  return false;
+}
+
+// Elements whose start tag closes a current element of the same group.
+int closingGroup(std::string_view tag) {
+  if (tag.size() > 6) return 0;
+  if (tag == "li"sv) return 1;
+  if (tag == "p"sv) return 2;
+  if (tag == "option"sv) return 3;
+  if (tag == "dt"sv || tag == "dd"sv) return 4;
+  if (tag == "tr"sv) return 5;
+  if (tag == "td"sv || tag == "th"sv) return 6;
+  return 0;
+}
+
+Node* newNode(TreeBuilder& b, NodeKind kind, std::string_view text) {
+  Node* n = arenaArray<Node>(b.arena, 1);
+  *n = Node{kind, 0, 0, text, nullptr, nullptr, nullptr, nullptr};
+  return n;
+}
+
+void append(TreeBuilder& b, Node* child) {
+  TreeBuilder::OpenElement& parent = b.open.back();
+  child->parent = parent.element;
+  if (parent.lastChild == nullptr)
+    parent.element->firstChild = child;
+  else
+    parent.lastChild->nextSibling = child;
+  parent.lastChild = child;
+  ++parent.element->childCount;
+}
+
+}  // namespace
+
+TreeBuilder::TreeBuilder(Arena& storage) : arena(storage) {
+  TRACE_PROC();
+  document = newNode(*this, NodeKind::Element, "document"sv);
+  open.push_back({document, nullptr});
+}
+
+void addLeaf(TreeBuilder& b, NodeKind kind, std::string_view text) {
+  TRACE_PROC();
+  append(b, newNode(b, kind, text));
+}
+
+void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& attributes, bool selfClosed) {
+  TRACE_PROC();
+  if (int group = closingGroup(tag); group != 0 && b.open.size() > 1 &&
+                                     closingGroup(b.open.back().element->text) == group)
+    b.open.pop_back();
+  Node* element = newNode(b, NodeKind::Element, tag);
+  if (!attributes.empty()) {
+    orderAttributes(attributes, b.slots);
+    Attribute* table = arenaArray<Attribute>(b.arena, attributes.size());
+    std::memcpy(static_cast<void*>(table), attributes.data(), attributes.size() * sizeof(Attribute));
+    element->attributes = table;
+    element->attributeCount = static_cast<std::uint32_t>(attributes.size());
+  }
+  append(b, element);
+  if (!selfClosed && !isVoidElement(tag)) b.open.push_back({element, nullptr});
+}
+
+void addEndTag(TreeBuilder& b, std::string_view tag) {
+  TRACE_PROC();
+  if (isVoidElement(tag)) return;
+  for (std::size_t i = b.open.size() - 1; i > 0; --i) {
+    if (b.open[i].element->text == tag) {
+      b.open.resize(i);
+      return;
+    }
+  }
+}
+
+const Node* finishTree(TreeBuilder& b) {
+  TRACE_PROC();
+  b.open.resize(1);
+  if (b.document->childCount != 1) return b.document;
+  Node* root = b.document->firstChild;
+  root->parent = nullptr;
+  return root;
+}
+
+}  // namespace html

@@ -1,0 +1,44 @@
+// Tree building: places the tokenizer's nodes and tags into the element tree
+// and repairs bad markup (void elements, implied end of li/p/option/dt/dd/
+// tr/td/th, unmatched end tags, elements left open at the end).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "html/arena.h"
+#include "html/attribute_table.h"
+#include "html/node.h"
+
+namespace html {
+
+struct TreeBuilder {
+  struct OpenElement {
+    Node* element;
+    Node* lastChild;
+  };
+
+  explicit TreeBuilder(Arena& storage);
+
+  Arena& arena;
+  Node* document;
+  std::vector<OpenElement> open;  // open[0] is the synthetic "document", which no end tag closes
+  AttributeSlots slots;
+};
+
+// A text, comment or CDATA node under the current element. `text` must live
+// as long as the tree (page bytes, arena or static storage).
+void addLeaf(TreeBuilder& b, NodeKind kind, std::string_view text);
+
+// `tag` is lower-cased and lives as long as the tree; so do the attributes'
+// names and values. `attributes` is used as scratch.
+void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& attributes, bool selfClosed);
+
+// `tag` is lower-cased; it need not outlive the call.
+void addEndTag(TreeBuilder& b, std::string_view tag);
+
+// Closes what is still open and gives the root: the synthetic "document", or
+// its only child when it has exactly one.
+const Node* finishTree(TreeBuilder& b);
+
+}  // namespace html

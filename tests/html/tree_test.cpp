@@ -1,0 +1,86 @@
+#include "html/tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "html/reader.h"
+#include "report/error.h"
+#include "tree_dump.h"
+
+namespace {
+
+std::vector<std::string> dumps(const std::vector<const html::Node*>& nodes) {
+  std::vector<std::string> out;
+  for (const html::Node* n : nodes) out.push_back(treeDump(n));
+  return out;
+}
+
+TEST(TreeSearch, DocumentOrderStartExcluded) {
+  std::string page = "<div id=1><p>a<div id=2><div id=3></div></div></p><div id=4></div></div>";
+  html::Tree tree = html::readHtml(page);
+  EXPECT_EQ(dumps(html::descendantElements(tree.root, "div")),
+            (std::vector<std::string>{R"(div[id="2"](div[id="3"]))", R"(div[id="3"])", R"(div[id="4"])"}));
+  EXPECT_TRUE(html::descendantElements(tree.root, "DIV").empty());
+  EXPECT_TRUE(html::descendantElements(tree.root, "").empty());
+  const html::Node* inner = html::descendantElements(tree.root, "div")[0];
+  EXPECT_EQ(dumps(html::descendantElements(inner, "div")), (std::vector<std::string>{R"(div[id="3"])"}));
+  // The search stays inside its start element.
+  EXPECT_TRUE(html::descendantElements(html::descendantElements(tree.root, "div")[2], "div").empty());
+}
+
+TEST(TreeSearch, StartNodeMustBeAnElement) {
+  std::string page = "just text";
+  html::Tree tree = html::readHtml(page);
+  try {
+    html::descendantElements(tree.root, "div");
+    FAIL() << "no error";
+  } catch (const HtmlError& e) {
+    EXPECT_STREQ(e.typeName, "HtmlError");
+  }
+}
+
+TEST(TreeText, InnerTextOfTextsInDocumentOrder) {
+  std::string page = "<div> a<!--c--><p>b&amp;<![CDATA[x]]><i>c</i></p>\nd</div>";
+  html::Tree tree = html::readHtml(page);
+  EXPECT_EQ(html::innerText(tree.root), " ab&c\nd");
+  EXPECT_EQ(html::innerText(tree.root->firstChild), " ");
+  EXPECT_EQ(html::innerText(html::descendantElements(tree.root, "p")[0]), "b&c");
+  std::string empty = "<p><!--x--></p>";
+  html::Tree emptyTree = html::readHtml(empty);
+  EXPECT_EQ(html::innerText(emptyTree.root), "");
+}
+
+TEST(TreeAttributes, PresenceAndExactLookup) {
+  std::string page = "<p Class=a class=b data-x><i></i></p>";
+  html::Tree tree = html::readHtml(page);
+  const html::Node* p = tree.root;
+  EXPECT_TRUE(html::hasAttributes(p));
+  EXPECT_TRUE(html::hasAttribute(p, "class"));
+  EXPECT_EQ(html::attributeValue(p, "class"), "b");
+  EXPECT_EQ(html::attributeValue(p, "Class"), "a");
+  EXPECT_TRUE(html::hasAttribute(p, "data-x"));
+  EXPECT_EQ(html::attributeValue(p, "data-x"), "");
+  EXPECT_FALSE(html::hasAttribute(p, "CLASS"));
+  EXPECT_FALSE(html::hasAttributes(p->firstChild));
+  EXPECT_FALSE(html::hasAttribute(p->firstChild, "class"));
+  EXPECT_EQ(html::childCount(p), 1u);
+}
+
+TEST(TreeDepth, HundredThousandLevelsBuildSearchAndTearDown) {
+  const int depth = 100000;
+  std::string page;
+  for (int i = 0; i < depth; ++i) page += "<div>";
+  page += "x";
+  for (int i = 0; i < depth; ++i) page += "</div>";
+  html::Tree tree = html::readHtml(page);
+  EXPECT_EQ(html::descendantElements(tree.root, "div").size(), std::size_t(depth - 1));
+  EXPECT_EQ(html::innerText(tree.root), "x");
+  const html::Node* n = tree.root;
+  int levels = 0;
+  while (n->firstChild != nullptr) n = n->firstChild, ++levels;
+  EXPECT_EQ(levels, depth);
+}
+
+}  // namespace
