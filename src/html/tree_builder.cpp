@@ -37,6 +37,19 @@ Node* newNode(TreeBuilder& b, NodeKind kind, std::string_view text) {
   return n;
 }
 
+void pushOpen(TreeBuilder& b, Node* element) {
+  b.open.push_back({element, nullptr});
+  ++b.openCount[element->text];
+}
+
+// Closes the open elements above position `keep`, innermost first.
+void closeDownTo(TreeBuilder& b, std::size_t keep) {
+  while (b.open.size() > keep) {
+    --b.openCount[b.open.back().element->text];
+    b.open.pop_back();
+  }
+}
+
 void append(TreeBuilder& b, Node* child) {
   TreeBuilder::OpenElement& parent = b.open.back();
   child->parent = parent.element;
@@ -65,7 +78,7 @@ void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& a
   TRACE_PROC();
   if (int group = closingGroup(tag); group != 0 && b.open.size() > 1 &&
                                      closingGroup(b.open.back().element->text) == group)
-    b.open.pop_back();
+    closeDownTo(b, b.open.size() - 1);
   Node* element = newNode(b, NodeKind::Element, tag);
   if (!attributes.empty()) {
     orderAttributes(attributes, b.slots);
@@ -75,23 +88,24 @@ void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& a
     element->attributeCount = static_cast<std::uint32_t>(attributes.size());
   }
   append(b, element);
-  if (!selfClosed && !isVoidElement(tag)) b.open.push_back({element, nullptr});
+  if (!selfClosed && !isVoidElement(tag)) pushOpen(b, element);
 }
 
 void addEndTag(TreeBuilder& b, std::string_view tag) {
   TRACE_PROC();
   if (isVoidElement(tag)) return;
-  for (std::size_t i = b.open.size() - 1; i > 0; --i) {
-    if (b.open[i].element->text == tag) {
-      b.open.resize(i);
-      return;
-    }
-  }
+  auto count = b.openCount.find(tag);
+  if (count == b.openCount.end() || count->second == 0) return;
+  // An element of that name is open: the search ends at it, and everything it
+  // passes is closed, so its cost is paid once per element.
+  std::size_t i = b.open.size() - 1;
+  while (b.open[i].element->text != tag) --i;
+  closeDownTo(b, i);
 }
 
 const Node* finishTree(TreeBuilder& b) {
   TRACE_PROC();
-  b.open.resize(1);
+  closeDownTo(b, 1);
   if (b.document->childCount != 1) return b.document;
   Node* root = b.document->firstChild;
   root->parent = nullptr;

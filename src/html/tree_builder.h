@@ -3,7 +3,9 @@
 // tr/td/th, unmatched end tags, elements left open at the end).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "html/arena.h"
@@ -23,6 +25,9 @@ struct TreeBuilder {
   Arena& arena;
   Node* document;
   std::vector<OpenElement> open;  // open[0] is the synthetic "document", which no end tag closes
+  // How many elements of each tag are open, so that an end tag without an open
+  // element of its name is dropped at once instead of searching the whole stack.
+  std::unordered_map<std::string_view, std::uint32_t> openCount;
   AttributeSlots slots;
 };
 
