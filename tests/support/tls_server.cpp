@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -21,7 +22,6 @@ void drainSocket(int socket) {
 }  // namespace
 
 TlsServer::TlsServer(ServerScript script) : script_(std::move(script)) {
-  signal(SIGPIPE, SIG_IGN);  // a client that went away must not end the test program
   context_ = SSL_CTX_new(TLS_server_method());
   if (context_ == nullptr || SSL_CTX_use_certificate(context_, script_.identity.cert) != 1 ||
       SSL_CTX_use_PrivateKey(context_, script_.identity.key) != 1)
@@ -39,12 +39,27 @@ TlsServer::TlsServer(ServerScript script) : script_(std::move(script)) {
     for (std::size_t at; (at = reply.bytes.find("{PORT}")) != std::string::npos;)
       reply.bytes.replace(at, 6, std::to_string(port_));
   }
-  thread_ = std::thread([this] { serve(); });
+  int stop[2], records[2];
+  if (pipe(stop) != 0 || pipe(records) != 0) throw std::runtime_error("test server: pipe");
+  server_ = fork();
+  if (server_ == 0) {
+    // Keep only this server's descriptors, so that another server's stop pipe is not held open here.
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != listener_ && fd != stop[0] && fd != records[1]) close(fd);
+    signal(SIGPIPE, SIG_IGN);  // a client that went away shows up as a failed write
+    serve(stop[0]);
+    sendRecords(records[1]);
+    _exit(0);
+  }
+  close(stop[0]);
+  close(records[1]);
+  close(listener_);
+  stopFd_ = stop[1];
+  recordsFd_ = records[0];
 }
 
 TlsServer::~TlsServer() {
   finish();
-  close(listener_);
   SSL_CTX_free(context_);
 }
 
@@ -53,19 +68,89 @@ std::string TlsServer::url(const std::string& pathAndQuery) const {
 }
 
 void TlsServer::finish() {
-  stopping_ = true;
-  if (thread_.joinable()) thread_.join();
+  if (server_ < 0) return;
+  close(stopFd_);
+  receiveRecords(recordsFd_);
+  close(recordsFd_);
+  waitpid(server_, nullptr, 0);
+  server_ = -1;
 }
 
-void TlsServer::serve() {
+// Serves connections until told to stop; one still waiting is served first.
+void TlsServer::serve(int stopFd) {
   for (;;) {
-    pollfd waiting{listener_, POLLIN, 0};
-    if (poll(&waiting, 1, 20) > 0) {
+    pollfd waiting[2] = {{listener_, POLLIN, 0}, {stopFd, POLLIN, 0}};
+    poll(waiting, 2, -1);
+    if (waiting[0].revents & POLLIN) {
       int socket = accept(listener_, nullptr, nullptr);
       if (socket >= 0) handle(socket);
-    } else if (stopping_) {
+    } else if (waiting[1].revents != 0) {
       return;
     }
+  }
+}
+
+namespace {
+
+void writeAll(int fd, const void* data, std::size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = write(fd, at, size);
+    if (n <= 0) _exit(2);
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+bool readAll(int fd, void* data, std::size_t size) {
+  char* at = static_cast<char*>(data);
+  while (size > 0) {
+    ssize_t n = read(fd, at, size);
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void writeText(int fd, const std::string& text) {
+  std::size_t size = text.size();
+  writeAll(fd, &size, sizeof size);
+  writeAll(fd, text.data(), size);
+}
+
+std::string readText(int fd) {
+  std::size_t size = 0;
+  if (!readAll(fd, &size, sizeof size)) throw std::runtime_error("test server: records");
+  std::string text(size, '\0');
+  if (!readAll(fd, text.data(), size)) throw std::runtime_error("test server: records");
+  return text;
+}
+
+}  // namespace
+
+// Each connection as flags, server name, request count and requests.
+void TlsServer::sendRecords(int fd) const {
+  for (const ServerConnection& c : connections_) {
+    writeText(fd, std::string{c.handshakeDone ? '1' : '0', c.closeNotify ? '1' : '0'});
+    writeText(fd, c.serverName);
+    writeText(fd, std::to_string(c.requests.size()));
+    for (const std::string& request : c.requests) writeText(fd, request);
+  }
+  close(fd);
+}
+
+void TlsServer::receiveRecords(int fd) {
+  for (;;) {
+    std::size_t size = 0;
+    if (!readAll(fd, &size, sizeof size)) return;  // no more connections
+    std::string flags(size, '\0');
+    if (!readAll(fd, flags.data(), size) || size != 2) throw std::runtime_error("test server: records");
+    ServerConnection& c = connections_.emplace_back();
+    c.handshakeDone = flags[0] == '1';
+    c.closeNotify = flags[1] == '1';
+    c.serverName = readText(fd);
+    for (std::size_t n = std::stoul(readText(fd)); n > 0; --n) c.requests.push_back(readText(fd));
   }
 }
 

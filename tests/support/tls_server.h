@@ -1,4 +1,5 @@
-// A scripted HTTPS server on 127.0.0.1 for tests. It answers each request it
+// A scripted HTTPS server on 127.0.0.1 for tests, run in a process of its own
+// (so that the test program stays single-threaded for its forked children). It answers each request it
 // reads with the next scripted reply, byte for byte, and records what it saw:
 // the exact request bytes, the server name the client sent, and whether the
 // client closed the connection with a TLS close_notify.
@@ -10,9 +11,9 @@
 
 #include <openssl/ssl.h>
 
-#include <atomic>
+#include <sys/types.h>
+
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/test_pki.h"
@@ -51,21 +52,24 @@ class TlsServer {
   int port() const { return port_; }
   std::string url(const std::string& pathAndQuery = "/") const;
 
-  // Serves what is still pending, then stops the server thread. Call it once
+  // Serves what is still pending, then stops the server process. Call it once
   // the client is done; connections() is complete afterwards.
   void finish();
   const std::vector<ServerConnection>& connections() const { return connections_; }
 
  private:
-  void serve();
+  void serve(int stopFd);
   void handle(int socket);
+  void sendRecords(int fd) const;
+  void receiveRecords(int fd);
 
   ServerScript script_;
   SSL_CTX* context_ = nullptr;
-  int listener_ = -1;
+  int listener_ = -1;  // held by the server process only
   int port_ = 0;
   std::size_t nextReply_ = 0;
   std::vector<ServerConnection> connections_;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
+  pid_t server_ = -1;
+  int stopFd_ = -1;     // closed to tell the server to stop
+  int recordsFd_ = -1;  // the server's records arrive here
 };
