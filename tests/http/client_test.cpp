@@ -42,6 +42,11 @@ std::string redirect(int code, const std::string& location) {
 
 TEST(HttpClient, SendsExactlyHostConnectionAndUserAgentThenClosesWithCloseNotify) {
   auto env = trustTestCa();
+  // Proxy variables are not honoured: the request goes straight to the server.
+  ScopedEnv proxies({{"https_proxy", "http://127.0.0.1:1"},
+                     {"HTTPS_PROXY", "http://127.0.0.1:1"},
+                     {"all_proxy", "http://127.0.0.1:1"},
+                     {"ALL_PROXY", "http://127.0.0.1:1"}});
   TlsServer server({testPki().localhost, {{ok("page")}}});
   Fetched fetched = fetch(server.url("/immobilien/marktplatz/lenzburg/mieten?page=2"));
   server.finish();
@@ -51,6 +56,7 @@ TEST(HttpClient, SendsExactlyHostConnectionAndUserAgentThenClosesWithCloseNotify
   ASSERT_EQ(server.connections().size(), 1u);
   const ServerConnection& connection = server.connections()[0];
   EXPECT_EQ(connection.serverName, "localhost");
+  EXPECT_EQ(connection.alpnOffered, "http/1.1");
   ASSERT_EQ(connection.requests.size(), 1u);
   EXPECT_EQ(connection.requests[0],
             "GET /immobilien/marktplatz/lenzburg/mieten?page=2 HTTP/1.1\r\n"

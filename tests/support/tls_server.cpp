@@ -12,6 +12,16 @@
 
 namespace {
 
+// Records the ALPN protocols the client offers and selects none of them.
+int recordAlpn(SSL* ssl, const unsigned char**, unsigned char*, const unsigned char* in, unsigned int length, void*) {
+  std::string& offered = static_cast<ServerConnection*>(SSL_get_app_data(ssl))->alpnOffered;
+  for (unsigned int at = 0; at < length; at += 1 + in[at]) {
+    if (!offered.empty()) offered += ',';
+    offered.append(reinterpret_cast<const char*>(in + at + 1), in[at]);
+  }
+  return SSL_TLSEXT_ERR_NOACK;
+}
+
 // Waits for the peer to close the plain socket.
 void drainSocket(int socket) {
   char buf[4096];
@@ -26,6 +36,7 @@ TlsServer::TlsServer(ServerScript script) : script_(std::move(script)) {
   if (context_ == nullptr || SSL_CTX_use_certificate(context_, script_.identity.cert) != 1 ||
       SSL_CTX_use_PrivateKey(context_, script_.identity.key) != 1)
     throw std::runtime_error("test server: TLS context");
+  SSL_CTX_set_alpn_select_cb(context_, recordAlpn, nullptr);
   listener_ = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -134,6 +145,7 @@ void TlsServer::sendRecords(int fd) const {
   for (const ServerConnection& c : connections_) {
     writeText(fd, std::string{c.handshakeDone ? '1' : '0', c.closeNotify ? '1' : '0'});
     writeText(fd, c.serverName);
+    writeText(fd, c.alpnOffered);
     writeText(fd, std::to_string(c.requests.size()));
     for (const std::string& request : c.requests) writeText(fd, request);
   }
@@ -150,6 +162,7 @@ void TlsServer::receiveRecords(int fd) {
     c.handshakeDone = flags[0] == '1';
     c.closeNotify = flags[1] == '1';
     c.serverName = readText(fd);
+    c.alpnOffered = readText(fd);
     for (std::size_t n = std::stoul(readText(fd)); n > 0; --n) c.requests.push_back(readText(fd));
   }
 }
@@ -165,6 +178,7 @@ void TlsServer::handle(int socket) {
   }
   SSL* ssl = SSL_new(context_);
   SSL_set_fd(ssl, socket);
+  SSL_set_app_data(ssl, &connection);
   bool open = SSL_accept(ssl) == 1;
   connection.handshakeDone = open;
   if (open) {

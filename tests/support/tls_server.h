@@ -38,6 +38,7 @@ struct ServerScript {
 struct ServerConnection {
   bool handshakeDone = false;
   std::string serverName;             // SNI, empty when none was sent
+  std::string alpnOffered;            // the ALPN protocols offered, comma-separated
   std::vector<std::string> requests;  // each request's bytes exactly as received
   bool closeNotify = false;           // the client sent close_notify
 };
