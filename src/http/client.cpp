@@ -71,7 +71,7 @@ Response performOnce(Client& client, const std::string& url) {
   CURLcode code = curl_easy_perform(client.handle);
   setOption(client.handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
   if (code != CURLE_OK) throw HttpError(message[0] != '\0' ? message : curl_easy_strerror(code));
-  if (!response.headerEnded) throw HttpError("connection closed inside the response header");
+  if (!response.headerEnded) throw HttpError("Connection closed inside the response header");
   return response;
 }
 

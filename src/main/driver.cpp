@@ -31,27 +31,33 @@ void release(Value& value) {
   std::exchange(value, Value{});
 }
 
+// The two built-in rules, all ten fields each.
 Descriptor testRule() {
   TRACE_PROC();
-  Descriptor d;
-  d.name = "test";
-  d.html_tag = "p";
-  d.html_context_tag = "div";
-  d.html_context_attrs = "class";
-  d.html_context_key = "css-19re50j";
-  d.aattrs = "class";
-  d.attrs_key = "css-svet6u";
-  return d;
+  return Descriptor{.name = "test",
+                    .html_tag = "p",
+                    .html_context_tag = "div",
+                    .html_context_attrs = "class",
+                    .html_context_key = "css-19re50j",
+                    .contains_string = "",
+                    .aattrs = "class",
+                    .attrs_key = "css-svet6u",
+                    .content = {},
+                    .getInline = false};
 }
 
 Descriptor scriptJsonRule() {
   TRACE_PROC();
-  Descriptor d;
-  d.name = "script-json";
-  d.html_context_tag = "script";
-  d.html_context_attrs = "type";
-  d.html_context_key = "application/json";
-  return d;
+  return Descriptor{.name = "script-json",
+                    .html_tag = "",
+                    .html_context_tag = "script",
+                    .html_context_attrs = "type",
+                    .html_context_key = "application/json",
+                    .contains_string = "",
+                    .aattrs = "",
+                    .attrs_key = "",
+                    .content = {},
+                    .getInline = false};
 }
 
 // Steps 3 to 8; an error stops them at once.

@@ -179,7 +179,7 @@ TEST(HttpClient, AResponseCutShortIsAnError) {
        "transfer closed with 90 bytes remaining to read"},
       {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nabc",
        "transfer closed with outstanding read data remaining"},
-      {"inside the header", "HTTP/1.1 200 OK\r\nContent-Le", "connection closed inside the response header"},
+      {"inside the header", "HTTP/1.1 200 OK\r\nContent-Le", "Connection closed inside the response header"},
       {"nothing at all", "", "Empty reply from server"},
   };
   auto env = trustTestCa();
