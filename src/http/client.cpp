@@ -1,0 +1,161 @@
+#include "http/client.h"
+
+#include <curl/curl.h>
+
+#include "http/ca_source.h"
+#include "report/error.h"
+
+namespace http {
+namespace {
+
+// What one request brings back.
+struct Response {
+  std::string statusLine;  // the last status line received, e.g. "HTTP/1.1 200 OK\r\n"
+  bool headerEnded = false;  // the blank line after the last header arrived
+  std::string body;
+};
+
+size_t takeBody(char* data, size_t size, size_t count, void* response) {
+  TRACE_PROC();
+  static_cast<Response*>(response)->body.append(data, size * count);
+  return size * count;
+}
+
+// libcurl hands over each header line; a status line starts a new response
+// (an interim 1xx one is replaced by the final one).
+size_t takeHeader(char* data, size_t size, size_t count, void* response) {
+  TRACE_PROC();
+  Response& taken = *static_cast<Response*>(response);
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    taken.statusLine = line;
+    taken.headerEnded = false;
+  } else if (line == "\r\n" || line == "\n") {
+    taken.headerEnded = true;
+  }
+  return size * count;
+}
+
+// "HTTP/1.1 404 Not Found\r\n" -> "404 Not Found"
+std::string statusText(const std::string& statusLine) {
+  TRACE_PROC();
+  std::size_t start = statusLine.find(' ');
+  if (start == std::string::npos) return statusLine;
+  std::size_t end = statusLine.find_last_not_of("\r\n");
+  return statusLine.substr(start + 1, end == std::string::npos || end < start ? 0 : end - start);
+}
+
+template <typename Value>
+void setOption(CURL* handle, CURLoption option, Value value) {
+  TRACE_PROC();
+  CURLcode code = curl_easy_setopt(handle, option, value);
+  if (code != CURLE_OK) throw HttpError(std::string("cannot set up the HTTP client: ") + curl_easy_strerror(code));
+}
+
+void appendHeader(curl_slist*& list, const std::string& header) {
+  TRACE_PROC();
+  curl_slist* longer = curl_slist_append(list, header.c_str());
+  if (longer == nullptr) throw HttpError("cannot set up the HTTP client: out of memory");
+  list = longer;
+}
+
+// One request of url; transport failures raise libcurl's message.
+Response performOnce(Client& client, const std::string& url) {
+  TRACE_PROC();
+  Response response;
+  char message[CURL_ERROR_SIZE] = "";
+  setOption(client.handle, CURLOPT_URL, url.c_str());
+  setOption(client.handle, CURLOPT_WRITEDATA, &response);
+  setOption(client.handle, CURLOPT_HEADERDATA, &response);
+  setOption(client.handle, CURLOPT_ERRORBUFFER, message);
+  CURLcode code = curl_easy_perform(client.handle);
+  setOption(client.handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  if (code != CURLE_OK) throw HttpError(message[0] != '\0' ? message : curl_easy_strerror(code));
+  if (!response.headerEnded) throw HttpError("Connection closed inside the response header");
+  return response;
+}
+
+long responseCode(CURL* handle) {
+  TRACE_PROC();
+  long code = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+  return code;
+}
+
+bool isRedirect(long code) {
+  return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+}
+
+// The Location of the last response, resolved against its URL.
+std::string redirectTarget(CURL* handle, const Response& response) {
+  TRACE_PROC();
+  char* target = nullptr;
+  curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &target);
+  if (target == nullptr) throw HttpError(statusText(response.statusLine) + ": redirect without a Location");
+  return target;
+}
+
+}  // namespace
+
+Client createClient(const ClientSettings& settings) {
+  TRACE_PROC();
+  CaSource trusted = findCaSource();
+  CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (init != CURLE_OK) throw HttpError(curl_easy_strerror(init));
+  Client client;
+  client.maxRedirects = settings.maxRedirects;
+  client.handle = curl_easy_init();
+  if (client.handle == nullptr) throw HttpError("cannot set up the HTTP client");
+  try {
+    CURL* handle = client.handle;
+    setOption(handle, CURLOPT_NOSIGNAL, 1L);
+    setOption(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    setOption(handle, CURLOPT_PROXY, "");  // no proxy, none taken from the environment either
+    // Redirects are followed by get() itself; whatever the URL, only http
+    // and https are ever opened (no file:, no other protocol).
+    setOption(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    setOption(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    setOption(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // libcurl writes Host first, then these in order. The empty Accept drops
+    // libcurl's own; no Accept-Encoding is sent, so the body comes as sent.
+    appendHeader(client.headers, "Connection: Keep-Alive");
+    appendHeader(client.headers, "user-agent: " + settings.userAgent);
+    appendHeader(client.headers, "Accept:");
+    setOption(handle, CURLOPT_HTTPHEADER, client.headers);
+    setOption(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    setOption(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    setOption(handle, CURLOPT_CAINFO, trusted.file.empty() ? nullptr : trusted.file.c_str());
+    setOption(handle, CURLOPT_CAPATH, trusted.dir.empty() ? nullptr : trusted.dir.c_str());
+    setOption(handle, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+    setOption(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);  // less than a byte a second ...
+    setOption(handle, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);  // ... for this long
+    setOption(handle, CURLOPT_WRITEFUNCTION, takeBody);
+    setOption(handle, CURLOPT_HEADERFUNCTION, takeHeader);
+  } catch (...) {
+    closeClient(client);
+    throw;
+  }
+  return client;
+}
+
+std::string get(Client& client, const std::string& url) {
+  TRACE_PROC();
+  Response response = performOnce(client, url);
+  for (int redirects = 0; redirects < client.maxRedirects && isRedirect(responseCode(client.handle)); ++redirects)
+    response = performOnce(client, redirectTarget(client.handle, response));
+  long code = responseCode(client.handle);
+  if (code >= 400 && code <= 599) throw HttpError(statusText(response.statusLine));
+  return std::move(response.body);
+}
+
+void closeClient(Client& client) {
+  TRACE_PROC();
+  // Cleaning up the handle closes its connections; libcurl's OpenSSL layer
+  // sends close_notify on a connection whose handshake completed.
+  if (client.handle != nullptr) curl_easy_cleanup(client.handle);
+  curl_slist_free_all(client.headers);
+  client.handle = nullptr;
+  client.headers = nullptr;
+}
+
+}  // namespace http

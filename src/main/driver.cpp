@@ -1,0 +1,121 @@
+#include "main/driver.h"
+
+#include <optional>
+#include <utility>
+
+#include "html/reader.h"
+#include "json/reader.h"
+#include "main/json_stage.h"
+#include "output/output.h"
+#include "report/error.h"
+#include "scrap/descriptor.h"
+#include "scrap/extraction.h"
+
+namespace {
+
+// The values of the run, each set once.
+struct RunValues {
+  http::Client client;
+  std::string url;
+  std::string html;         // the page text as received
+  ::html::Tree node;        // the page's element tree
+  DescriptorList entry;     // the two built-in rules with what they collect
+  std::string jsonString;   // the JSON text taken from the page
+  json::Tree jsonNode;      // its JSON tree
+};
+RunValues run;
+
+// Frees what value holds now.
+template <typename Value>
+void release(Value& value) {
+  std::exchange(value, Value{});
+}
+
+// The two built-in rules, all ten fields each.
+Descriptor testRule() {
+  TRACE_PROC();
+  return Descriptor{.name = "test",
+                    .html_tag = "p",
+                    .html_context_tag = "div",
+                    .html_context_attrs = "class",
+                    .html_context_key = "css-19re50j",
+                    .contains_string = "",
+                    .aattrs = "class",
+                    .attrs_key = "css-svet6u",
+                    .content = {},
+                    .getInline = false};
+}
+
+Descriptor scriptJsonRule() {
+  TRACE_PROC();
+  return Descriptor{.name = "script-json",
+                    .html_tag = "",
+                    .html_context_tag = "script",
+                    .html_context_attrs = "type",
+                    .html_context_key = "application/json",
+                    .contains_string = "",
+                    .aattrs = "",
+                    .attrs_key = "",
+                    .content = {},
+                    .getInline = false};
+}
+
+// Steps 3 to 8; an error stops them at once.
+void guardedPart() {
+  TRACE_PROC();
+  run.html = http::get(run.client, run.url);
+  run.node = html::readHtml(run.html);
+  appendDescriptor(run.entry, testRule());
+  appendDescriptor(run.entry, scriptJsonRule());
+  writeLine({"###########"});
+  getEntryFromHtml(run.entry, run.node.root);
+  jsonStage(run.entry, run.jsonString, run.jsonNode);
+}
+
+// Runs after the guarded part whether it ended or failed.
+void closeStep() {
+  TRACE_PROC();
+  release(run.jsonNode);
+  release(run.jsonString);
+  release(run.entry);
+  release(run.node);
+  http::closeClient(run.client);
+}
+
+}  // namespace
+
+std::string listingUrl() {
+  TRACE_PROC();
+  return std::string("https://") + LISTING_HOST + "/immobilien/marktplatz/lenzburg/mieten" + "?" + "page=2";
+}
+
+int runListing(const std::string& listing, const http::ClientSettings& settings) {
+  TRACE_PROC();
+  try {
+    run.client = http::createClient(settings);
+  } catch (const Error& error) {
+    writeReport(error);
+    return 1;
+  }
+  run.url = listing;
+  writeLine({"URL:"});
+  writeLine({"given url is: ", run.url});
+
+  std::optional<Error> pending;  // the error raised last
+  try {
+    guardedPart();
+  } catch (const Error& error) {
+    pending = error;
+  }
+  try {
+    closeStep();
+  } catch (const Error& error) {
+    pending = error;
+  }
+  if (pending) {
+    writeReport(*pending);
+    return 1;
+  }
+  release(run.html);
+  return 0;
+}
