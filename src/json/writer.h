@@ -1,0 +1,25 @@
+// JSON writer: the compact JSON text of a node, without blanks or line ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "json/node.h"
+
+namespace json {
+
+// Appends the compact text of `node`, one nested call per nesting level.
+void appendCompact(std::string& out, const Node& node);
+std::string compactText(const Node& node);
+
+// A double quote, `bytes` under the JSON string rule, a double quote. The
+// double quote and the backslash get a backslash; BS TAB LF FF CR become b t n
+// f r after a backslash, 0x0B "\u000b", other bytes below 0x20 "\u00XX" with
+// upper-case hex digits; every other byte is unchanged.
+void appendJsonString(std::string& out, std::string_view bytes);
+
+// "%.16g" in the C locale, then ".0" when neither "." nor a letter came out;
+// "nan" for either not-a-number, "inf", "-inf".
+void appendFloat(std::string& out, double value);
+
+}  // namespace json
