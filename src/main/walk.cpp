@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "json/writer.h"
+#include "main/compact_texts.h"
 #include "main/member_text.h"
 #include "main/trace_prefix.h"
 #include "output/output.h"
+#include "output/quoted_text.h"
 #include "report/call_trace.h"
 
 using json::Kind;
@@ -18,22 +21,57 @@ std::string joined(std::string_view path, std::string_view separator, std::strin
   return s;
 }
 
+// Open while a walk runs; the outermost one drops the walk's texts when it ends.
+struct WalkScope {
+  WalkScope() { ++active; }
+  ~WalkScope() {
+    if (--active == 0) forgetContainerTexts();
+  }
+  WalkScope(const WalkScope&) = delete;
+  WalkScope& operator=(const WalkScope&) = delete;
+  static inline int active = 0;
+};
+
 }  // namespace
 
 void main_loop(const json::Node& node, std::int64_t depth, std::string_view path) {
   TRACE_PROC();
+  WalkScope scope;
   if (json::length(node) == 0) return;
   if (node.kind == Kind::Array) {
     do_array_loop(node, depth, path, "");
     return;
   }
-  // The walk never changes the tree, so both passes read the member table itself.
-  std::string text;  // one member's text form at a time
+  // The walk never changes the tree, so both passes read the member table
+  // itself. Each member line carries the member's text form, written as its
+  // pieces: a container's text is a view of the text already written for it,
+  // and a name or string value that escaping leaves unchanged goes out as it is.
+  std::string quoted;
+  std::string scalar;
   for (const json::Member& m : json::members(node)) {
     dbg_ml(depth);
-    text.clear();
-    appendMemberText(text, json::memberName(m), &m.value);
-    writeLine({"element: ", text, " path: ", path});
+    std::string_view name = json::memberName(m);
+    bool plainName = quotedUnchanged(name);
+    if (!plainName) {
+      quoted.clear();
+      appendQuoted(quoted, name);
+      name = quoted;
+    }
+    std::string_view value;
+    bool plainString = false;
+    if (json::length(m.value) != 0) {
+      value = containerText(m.value, node);
+    } else if (m.value.kind == Kind::String && !m.value.numberText && json::jsonStringUnchanged(json::stringText(m.value))) {
+      value = json::stringText(m.value);
+      plainString = true;
+    } else {
+      scalar.clear();
+      json::appendCompact(scalar, m.value);
+      value = scalar;
+    }
+    static constexpr std::string_view kBetween[2][2] = {{", val: ", ", val: \""}, {"\", val: ", "\", val: \""}};
+    writeLine({plainName ? "element: (key: \"" : "element: (key: ", name, kBetween[plainName][plainString], value,
+               plainString ? "\") path: " : ") path: ", path});
   }
   for (const json::Member& m : json::members(node)) {
     if (m.value.kind == Kind::Object) do_loop(m.value, depth, path, json::memberName(m));
@@ -43,6 +81,7 @@ void main_loop(const json::Node& node, std::int64_t depth, std::string_view path
 
 void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key) {
   TRACE_PROC();
+  WalkScope scope;
   std::string objectPath = joined(path, "-", node_key);
   dbg_dl(depth);
   writePiece(objectPath);
@@ -58,6 +97,7 @@ void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, 
 
 void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key) {
   TRACE_PROC();
+  WalkScope scope;
   dbg_al(depth);
   writeLine({"Key: ", node_key});
   dbg_al(depth);

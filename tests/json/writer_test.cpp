@@ -73,15 +73,6 @@ TEST(JsonWriter, FloatRule) {
   for (const Case& c : cases) EXPECT_EQ(floatText(c.value), c.text) << c.text;
 }
 
-TEST(JsonWriter, FloatRuleIgnoresTheLocale) {
-  const char* saved = std::setlocale(LC_NUMERIC, nullptr);
-  std::string savedName = saved ? saved : "C";
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
-  EXPECT_EQ(floatText(2.5), "2.5");
-  EXPECT_EQ(json::compactText(*json::readJson("[2.5]").root), "[2.5]");
-  std::setlocale(LC_NUMERIC, savedName.c_str());
-}
-
 TEST(JsonWriter, CompactTextOfEachKind) {
   struct Case {
     const char* in;

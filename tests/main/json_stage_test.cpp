@@ -78,7 +78,8 @@ TEST(JsonStage, ScalarDocumentPrintsNothing) {
 }
 
 TEST(JsonStage, CleanUpReturnsTheTextUnchanged) {
-  std::string text("\xEF\xBB\xBF {\"a\" : \"\\u00e9\"}\r\n\0x", 27);
+  const char bytes[] = "\xEF\xBB\xBF {\"a\" : \"\\u00e9\"}\r\n\0x";
+  std::string text(bytes, sizeof bytes - 1);
   EXPECT_EQ(cleanJsonText(text), text);
 }
 
