@@ -108,6 +108,14 @@ TEST(Walk, ScalarMembersGetOnlyTheirLines) {
              "    0[main_loop]element: (key: \"a\", val: 3) path: H\n");
 }
 
+// Names take the quoted-text rule, values the JSON string rule.
+TEST(Walk, MemberLinesEscapeNamesAndValues) {
+  expectWalk("{\"it's\\u001b\":\"it's\\u001b\\u000b/\",\"\xC3\xA9\":\"\\\\\\\"\",\"t\\tab\":\"plain \xC3\xA9\"}",
+             "    0[main_loop]element: (key: \"it\\'s\\e\", val: \"it's\\u001B\\u000b/\") path: H\n"
+             "    0[main_loop]element: (key: \"\xC3\xA9\", val: \"\\\\\\\"\") path: H\n"
+             "    0[main_loop]element: (key: \"t\\tab\", val: \"plain \xC3\xA9\") path: H\n");
+}
+
 TEST(Walk, ObjectPathsAndMemberLines) {
   expectWalk(R"({"b":{"f":{"g":{"h":1}}}})",
              "    0[main_loop]element: (key: \"b\", val: {\"f\":{\"g\":{\"h\":1}}}) path: H\n"
