@@ -145,6 +145,19 @@ TEST(Walk, ArraysInArraysAndEmptyNames) {
              "    0[do_loop]H-k [JString] \n");
 }
 
+TEST(Walk, ElementPathsGrowByOneLevelPerArray) {
+  expectWalk(R"({"d":[[{"x":1}]]})",
+             "    0[main_loop]element: (key: \"d\", val: [[{\"x\":1}]]) path: H\n"
+             "        1[array_loop]Key: d\n"
+             "        1[array_loop]Array Length1\n"
+             "        1[array_loop]        1[array_loop]node : array_node_len: 1 ,subkind: JArraymainkind: JArray\n"
+             "            2[array_loop]Key: \n"
+             "            2[array_loop]Array Length1\n"
+             "            2[array_loop]            2[array_loop]node : array_node_len: 1 ,subkind: "
+             "JObjectmainkind: JArray\n"
+             "                3[main_loop]element: (key: \"x\", val: 1) path: H-A-d-A-\n");
+}
+
 TEST(Walk, EmptyArrayLineIsContinuedByTheNextOutput) {
   expectWalk(R"({"z":[],"o":{}})",
              "    0[main_loop]element: (key: \"z\", val: []) path: H\n"
