@@ -1,5 +1,6 @@
 #include "json/writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -128,16 +129,21 @@ void writeString(Sink& s, std::string_view bytes) {
   s.p = out;
 }
 
+// The float rule into `text` (32 bytes); returns the end of what it wrote.
+char* formatFloat(char* text, double value) {
+  if (std::isnan(value)) return std::copy_n("nan", 3, text);
+  if (std::isinf(value)) return value < 0 ? std::copy_n("-inf", 4, text) : std::copy_n("inf", 3, text);
+  // At most 23 bytes: "-", 16 digits, ".", "e-308".
+  char* end = std::to_chars(text, text + 30, value, std::chars_format::general, 16).ptr;
+  for (const char* p = text; p != end; ++p)
+    if (*p == '.' || *p == 'e') return end;
+  return std::copy_n(".0", 2, end);
+}
+
 void writeFloat(Sink& s, double value) {
   TRACE_PROC();
-  if (std::isnan(value)) return put(s, "nan");
-  if (std::isinf(value)) return put(s, value < 0 ? "-inf" : "inf");
   reserve(s, 32);
-  char* begin = s.p;
-  s.p = std::to_chars(begin, begin + 30, value, std::chars_format::general, 16).ptr;
-  for (const char* p = begin; p != s.p; ++p)
-    if (*p == '.' || *p == 'e') return;
-  put(s, ".0");
+  s.p = formatFloat(s.p, value);
 }
 
 void writeNode(Sink& s, const Node& node, std::vector<Span>* spans) {
@@ -183,6 +189,16 @@ void appendJsonString(std::string& out, std::string_view bytes) {
   Sink s = openSink(out);
   writeString(s, bytes);
   closeSink(s);
+}
+
+std::string_view scalarText(const Node& node, char (&buffer)[32]) {
+  TRACE_PROC();
+  switch (node.kind) {
+    case Kind::Null: return "null";
+    case Kind::Bool: return node.flag ? "true" : "false";
+    case Kind::Int: return {buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + 32, node.integer).ptr - buffer)};
+    default: return {buffer, static_cast<std::size_t>(formatFloat(buffer, node.number) - buffer)};
+  }
 }
 
 bool jsonStringUnchanged(std::string_view bytes) {

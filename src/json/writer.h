@@ -27,6 +27,9 @@ std::string compactText(const Node& node);
 // upper-case hex digits; every other byte is unchanged.
 void appendJsonString(std::string& out, std::string_view bytes);
 
+// The compact text of a null, bool, integer or float node, in `buffer`.
+std::string_view scalarText(const Node& node, char (&buffer)[32]);
+
 // Whether the string rule leaves every byte of `bytes` unchanged.
 bool jsonStringUnchanged(std::string_view bytes);
 

@@ -15,6 +15,7 @@ using json::Kind;
 namespace {
 
 std::string joined(std::string_view path, std::string_view separator, std::string_view key) {
+  TRACE_PROC();
   std::string s;
   s.reserve(path.size() + separator.size() + key.size());
   s.append(path).append(separator).append(key);
@@ -32,6 +33,32 @@ struct WalkScope {
   static inline int active = 0;
 };
 
+// The text that a member line shows for `value`, a member of `object`, taken
+// from where it already stands when it can. `bare`: a string that the string
+// rule leaves unchanged, given without its double quotes.
+struct ValueText {
+  std::string_view text;
+  bool bare;
+};
+
+ValueText valueText(const json::Node& value, const json::Node& object, std::string& scratch, char (&number)[32]) {
+  TRACE_PROC();
+  switch (value.kind) {
+    case Kind::Object:
+    case Kind::Array:
+      if (json::length(value) != 0) return {containerText(value, object), false};
+      break;
+    case Kind::String:
+      if (value.numberText) return {json::stringText(value), false};
+      if (json::jsonStringUnchanged(json::stringText(value))) return {json::stringText(value), true};
+      break;
+    default: return {json::scalarText(value, number), false};
+  }
+  scratch.clear();
+  json::appendCompact(scratch, value);
+  return {scratch, false};
+}
+
 }  // namespace
 
 void main_loop(const json::Node& node, std::int64_t depth, std::string_view path) {
@@ -48,6 +75,7 @@ void main_loop(const json::Node& node, std::int64_t depth, std::string_view path
   // and a name or string value that escaping leaves unchanged goes out as it is.
   std::string quoted;
   std::string scalar;
+  char number[32];
   for (const json::Member& m : json::members(node)) {
     dbg_ml(depth);
     std::string_view name = json::memberName(m);
@@ -57,21 +85,10 @@ void main_loop(const json::Node& node, std::int64_t depth, std::string_view path
       appendQuoted(quoted, name);
       name = quoted;
     }
-    std::string_view value;
-    bool plainString = false;
-    if (json::length(m.value) != 0) {
-      value = containerText(m.value, node);
-    } else if (m.value.kind == Kind::String && !m.value.numberText && json::jsonStringUnchanged(json::stringText(m.value))) {
-      value = json::stringText(m.value);
-      plainString = true;
-    } else {
-      scalar.clear();
-      json::appendCompact(scalar, m.value);
-      value = scalar;
-    }
+    ValueText value = valueText(m.value, node, scalar, number);
     static constexpr std::string_view kBetween[2][2] = {{", val: ", ", val: \""}, {"\", val: ", "\", val: \""}};
-    writeLine({plainName ? "element: (key: \"" : "element: (key: ", name, kBetween[plainName][plainString], value,
-               plainString ? "\") path: " : ") path: ", path});
+    writeLine({plainName ? "element: (key: \"" : "element: (key: ", name, kBetween[plainName][value.bare], value.text,
+               value.bare ? "\") path: " : ") path: ", path});
   }
   for (const json::Member& m : json::members(node)) {
     if (m.value.kind == Kind::Object) do_loop(m.value, depth, path, json::memberName(m));
