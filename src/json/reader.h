@@ -1,16 +1,27 @@
-// JSON reader. (Interface stub; the reader replaces it.)
+// JSON reader: parses a whole text into a JSON tree. Accepts comments and
+// trailing commas; nests containers at most 1000 levels below the top-level
+// value; keeps a number that does not convert as its text.
 #pragma once
 
 #include <string_view>
 
+#include "json/arena.h"
+#include "json/node.h"
+
 namespace json {
 
-struct Node;
-
-// Owns the JSON tree of one text.
+// Owns the JSON tree of one text: every node, member and text of it.
 struct Tree {
   const Node* root = nullptr;
+  Blocks blocks;
+
+  Tree() = default;
+  Tree(Tree&& other) noexcept;
+  Tree& operator=(Tree&& other) noexcept;
 };
+
+// Deepest level at which a container may open; the top-level value is at 0.
+inline constexpr int kMaxLevel = 1000;
 
 // Raises JsonError "input(L, C) Error: X expected".
 Tree readJson(std::string_view text);

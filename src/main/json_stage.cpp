@@ -1,3 +1,19 @@
 #include "main/json_stage.h"
 
-void jsonStage(const DescriptorList&, std::string&, json::Tree&) {}
+#include "main/walk.h"
+#include "report/call_trace.h"
+#include "report/error.h"
+
+std::string cleanJsonText(std::string_view text) {
+  TRACE_PROC();
+  return std::string(text);
+}
+
+void jsonStage(const DescriptorList& entry, std::string& jsonString, json::Tree& jsonNode) {
+  TRACE_PROC();
+  // The list holds the two built-in descriptors; the second is "script-json".
+  if (entry.size() < 2 || entry[1].content.empty()) throw IndexError("index out of bounds, the container is empty");
+  jsonString = cleanJsonText(entry[1].content.front());
+  jsonNode = json::readJson(jsonString);
+  main_loop(*jsonNode.root, 0, "H");
+}

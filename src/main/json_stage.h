@@ -1,11 +1,19 @@
 // The JSON stage of the run: the JSON text collected by the second descriptor,
-// parsed and walked. (Interface stub; the JSON stage replaces it.)
+// cleaned up, parsed and walked.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "json/reader.h"
 #include "scrap/descriptor.h"
 
-// Sets jsonString and jsonNode (the driver's own values) and walks the tree.
+// The text clean-up step between the extraction and the JSON reader. The text
+// goes to the reader as collected, so it returns it unchanged.
+std::string cleanJsonText(std::string_view text);
+
+// Sets jsonString and jsonNode (the driver's own values) and walks the tree
+// from main_loop(root, 0, "H"). Raises IndexError "index out of bounds, the
+// container is empty" when the second descriptor collected nothing, and the
+// reader's JsonError.
 void jsonStage(const DescriptorList& entry, std::string& jsonString, json::Tree& jsonNode);

@@ -1,0 +1,223 @@
+#include "json/lexer.h"
+
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "report/call_trace.h"
+
+namespace json {
+
+namespace {
+
+// The first double quote, backslash or zero byte in [p, end), or end.
+const char* findStringStop(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                               _mm_cmpeq_epi8(v, zero));
+    if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p != end && *p != '"' && *p != '\\' && *p != '\0') ++p;
+  return p;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(c | 0x20);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The four hex digits at p (p + 4 <= end), or -1 with `bad` at the first non-digit.
+long readHex4(const char* p, const char* end, const char*& bad) {
+  long value = 0;
+  for (int i = 0; i < 4; ++i) {
+    int d = p + i < end ? hexValue(p[i]) : -1;
+    if (d < 0) {
+      bad = p + i < end ? p + i : end;
+      return -1;
+    }
+    value = value * 16 + d;
+  }
+  return value;
+}
+
+void appendUtf8(std::string& out, long cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+constexpr long kReplacement = 0xFFFD;
+
+Token invalidAt(Lexer& lexer, const char* at) {
+  lexer.p = at;
+  return Token{TokenKind::Invalid, at, {}};
+}
+
+// The escapes of a string from the backslash at p on, decoded into the scratch.
+Token lexEscapedString(Lexer& lexer, const char* p) {
+  TRACE_PROC();
+  const char* end = lexer.end;
+  std::string& out = lexer.scratch;
+  for (;;) {
+    // p is at a backslash.
+    const char* e = p + 1;
+    if (e == end) return invalidAt(lexer, end);
+    switch (*e) {
+      case '"': out += '"'; p = e + 1; break;
+      case '\\': out += '\\'; p = e + 1; break;
+      case '/': out += '/'; p = e + 1; break;
+      case 'b': out += '\b'; p = e + 1; break;
+      case 'f': out += '\f'; p = e + 1; break;
+      case 'n': out += '\n'; p = e + 1; break;
+      case 'r': out += '\r'; p = e + 1; break;
+      case 't': out += '\t'; p = e + 1; break;
+      case 'u': {
+        const char* bad = nullptr;
+        long cp = readHex4(e + 1, end, bad);
+        if (cp < 0) return invalidAt(lexer, bad);
+        p = e + 5;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          // A high surrogate takes a directly following low one; otherwise it is
+          // replaced and what follows is read on its own.
+          const char* ignored = nullptr;
+          long low = end - p >= 6 && p[0] == '\\' && p[1] == 'u' ? readHex4(p + 2, end, ignored) : -1;
+          if (low >= 0xDC00 && low <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            p += 6;
+          } else {
+            cp = kReplacement;
+          }
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+          cp = kReplacement;
+        }
+        appendUtf8(out, cp);
+        break;
+      }
+      default: return invalidAt(lexer, e);
+    }
+    const char* stop = findStringStop(p, end);
+    out.append(p, static_cast<std::size_t>(stop - p));
+    if (stop == end || *stop == '\0') return invalidAt(lexer, stop);
+    if (*stop == '"') {
+      lexer.p = stop + 1;
+      return Token{TokenKind::String, stop + 1, out};
+    }
+    p = stop;
+  }
+}
+
+}  // namespace
+
+Lexer makeLexer(std::string_view text) {
+  TRACE_PROC();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  if (text.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+  return Lexer{p, p, end, {}};
+}
+
+Token lexString(Lexer& lexer, const char* first) {
+  TRACE_PROC();
+  const char* body = first + 1;
+  const char* stop = findStringStop(body, lexer.end);
+  if (stop != lexer.end && *stop == '"') {
+    lexer.p = stop + 1;
+    return Token{TokenKind::String, stop + 1, std::string_view(body, static_cast<std::size_t>(stop - body))};
+  }
+  if (stop == lexer.end || *stop == '\0') return invalidAt(lexer, stop);
+  lexer.scratch.assign(body, static_cast<std::size_t>(stop - body));
+  return lexEscapedString(lexer, stop);
+}
+
+Token lexNumber(Lexer& lexer, const char* first) {
+  TRACE_PROC();
+  // -? digits* (. digits*)? ([eE] [+-]? digits*)? with every digit run possibly empty.
+  const char* p = first;
+  const char* end = lexer.end;
+  auto digits = [&] {
+    while (p != end && static_cast<unsigned>(*p - '0') < 10u) ++p;
+  };
+  if (*p == '-') ++p;
+  digits();
+  if (p != end && *p == '.') {
+    ++p;
+    digits();
+  }
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    digits();
+  }
+  lexer.p = p;
+  return Token{TokenKind::Number, p, std::string_view(first, static_cast<std::size_t>(p - first))};
+}
+
+Token lexWord(Lexer& lexer, const char* first) {
+  TRACE_PROC();
+  const char* p = first;
+  while (p != lexer.end) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c != '_' && static_cast<unsigned>(c - '0') >= 10u && static_cast<unsigned>((c | 0x20) - 'a') >= 26u) break;
+    ++p;
+  }
+  lexer.p = p;
+  std::string_view word(first, static_cast<std::size_t>(p - first));
+  TokenKind kind = word == "true"    ? TokenKind::True
+                   : word == "false" ? TokenKind::False
+                   : word == "null"  ? TokenKind::Null
+                                     : TokenKind::Invalid;
+  return Token{kind, p, {}};
+}
+
+const char* skipComment(const Lexer& lexer, const char* first) {
+  TRACE_PROC();
+  const char* end = lexer.end;
+  const char* p = first + 2;
+  if (first[1] == '/') {
+    // To the line end (which the lexer then skips as a blank), a zero byte or the end.
+    while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+    return p;
+  }
+  for (; p != end && *p != '\0'; ++p)
+    if (*p == '*' && p + 1 != end && p[1] == '/') return p + 2;
+  return p;
+}
+
+Position positionOf(const Lexer& lexer, const char* at) {
+  TRACE_PROC();
+  std::int64_t line = 1;
+  const char* lineStart = lexer.start;
+  for (const char* q = lexer.start; q < at; ++q) {
+    if (*q == '\n' || *q == '\r') {
+      if (*q == '\r' && q + 1 < at && q[1] == '\n') ++q;
+      ++line;
+      lineStart = q + 1;
+    }
+  }
+  return Position{line, at - lineStart};
+}
+
+}  // namespace json

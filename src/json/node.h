@@ -1,0 +1,57 @@
+// JSON node: one value of a parsed JSON document. Nodes live in the storage of
+// their json::Tree and are only read once the reader has built them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace json {
+
+enum class Kind : std::uint8_t { Null, Bool, Int, Float, String, Object, Array };
+
+struct Member;
+
+// 16 bytes. Containers hold their children inline: an array its elements, an
+// object its members, each in one block sized when the container closed.
+struct Node {
+  Kind kind = Kind::Null;
+  bool numberText = false;  // String only: a number kept as its text
+  bool flag = false;        // Bool only
+  std::uint32_t size = 0;   // String: bytes; Object: members; Array: elements
+  union {
+    std::int64_t integer = 0;
+    double number;
+    const char* chars;
+    const Member* members;
+    const Node* elements;
+  };
+};
+
+// Names are unique within an object. `hash` is the name's hash (objectIndex.h),
+// set only for objects that carry a name index.
+struct Member {
+  const char* name;
+  std::uint32_t nameSize;
+  std::uint32_t hash;
+  Node value;
+};
+
+// "JNull", "JBool", "JInt", "JFloat", "JString", "JObject" or "JArray".
+std::string_view kindName(Kind kind);
+
+// Element count of an array, member count of an object, 0 for any other kind.
+inline std::size_t length(const Node& node) {
+  return node.kind == Kind::Object || node.kind == Kind::Array ? node.size : 0;
+}
+
+inline std::string_view stringText(const Node& node) { return {node.chars, node.size}; }
+inline std::string_view memberName(const Member& member) { return {member.name, member.nameSize}; }
+inline std::span<const Member> members(const Node& object) { return {object.members, object.size}; }
+inline std::span<const Node> elements(const Node& array) { return {array.elements, array.size}; }
+
+// The value of the member named exactly `name`, or nullptr. Large objects are
+// searched through their name index, small ones member by member.
+const Node* findMember(const Node& object, std::string_view name);
+
+}  // namespace json

@@ -1,0 +1,30 @@
+// Name index of a large object: an open-addressing table of member positions
+// stored right after the object's members, so that a member is found by its
+// name without a scan. Small objects carry no index.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "json/node.h"
+
+namespace json {
+
+// Objects with more members than this carry an index.
+inline constexpr std::uint32_t kIndexedAbove = 16;
+
+std::uint32_t nameHash(std::string_view name);
+
+// Slots of the index of an object with `count` members: a power of two, at least 2 * count.
+std::uint32_t indexSlots(std::uint32_t count);
+
+// Fills `slots` (indexSlots(count) of them) for members with distinct names
+// whose `hash` is set. A slot holds a member's position + 1, or 0 when empty.
+void fillIndex(const Member* members, std::uint32_t count, std::uint32_t* slots);
+
+// Position of the member named `name` (with hash `hash`) among the first `count`
+// members listed in `slots`, or -1.
+std::int64_t probeIndex(const Member* members, const std::uint32_t* slots, std::uint32_t slotCount,
+                        std::string_view name, std::uint32_t hash);
+
+}  // namespace json

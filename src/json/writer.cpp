@@ -1,0 +1,230 @@
+#include "json/writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "report/call_trace.h"
+
+namespace json {
+
+namespace {
+
+// What each byte becomes inside a JSON string; size 0: the byte itself.
+struct Escapes {
+  char text[256][6];
+  unsigned char size[256];
+};
+
+constexpr Escapes makeEscapes() {
+  Escapes e{};
+  const char* hex = "0123456789ABCDEF";
+  auto set = [&](int c, const char* s) {
+    int n = 0;
+    for (; s[n] != '\0'; ++n) e.text[c][n] = s[n];
+    e.size[c] = static_cast<unsigned char>(n);
+  };
+  for (int c = 0; c < 0x20; ++c) {
+    const char u[7] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF], '\0'};
+    set(c, u);
+  }
+  set(0x08, "\\b");
+  set(0x09, "\\t");
+  set(0x0A, "\\n");
+  set(0x0B, "\\u000b");
+  set(0x0C, "\\f");
+  set(0x0D, "\\r");
+  set('"', "\\\"");
+  set('\\', "\\\\");
+  return e;
+}
+
+constexpr Escapes kEscapes = makeEscapes();
+constexpr std::size_t kLongestEscape = 6;
+
+// Writes into the string's own storage through a pointer; the string is sized
+// ahead of the writing and cut to what was written at the end.
+struct Sink {
+  std::string& out;
+  char* p;
+  char* end;
+};
+
+Sink openSink(std::string& out) {
+  std::size_t used = out.size();
+  out.resize(used + 64 > out.capacity() ? used + 64 : out.capacity());
+  return Sink{out, out.data() + used, out.data() + out.size()};
+}
+
+void closeSink(Sink& s) { s.out.resize(static_cast<std::size_t>(s.p - s.out.data())); }
+
+void growSink(Sink& s, std::size_t bytes) {
+  TRACE_PROC();
+  std::size_t used = static_cast<std::size_t>(s.p - s.out.data());
+  std::size_t size = s.out.size() * 2;
+  if (size < used + bytes) size = used + bytes;
+  s.out.resize(size);
+  s.p = s.out.data() + used;
+  s.end = s.out.data() + s.out.size();
+}
+
+inline void reserve(Sink& s, std::size_t bytes) {
+  if (static_cast<std::size_t>(s.end - s.p) < bytes) [[unlikely]]
+    growSink(s, bytes);
+}
+
+inline void put(Sink& s, char c) {
+  reserve(s, 1);
+  *s.p++ = c;
+}
+
+inline void put(Sink& s, std::string_view text) {
+  reserve(s, text.size());
+  if (!text.empty()) std::memcpy(s.p, text.data(), text.size());
+  s.p += text.size();
+}
+
+// The first byte in [p, end) that the string rule escapes, or end.
+const char* findEscaped(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i control = _mm_set1_epi8(0x1F);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, control), control),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+    if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p != end && kEscapes.size[static_cast<unsigned char>(*p)] == 0) ++p;
+  return p;
+}
+
+void writeString(Sink& s, std::string_view bytes) {
+  TRACE_PROC();
+  reserve(s, bytes.size() * kLongestEscape + 2);
+  char* out = s.p;
+  *out++ = '"';
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p != end) {
+    const char* stop = findEscaped(p, end);
+    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
+    out += stop - p;
+    if (stop == end) break;
+    unsigned char c = static_cast<unsigned char>(*stop);
+    std::memcpy(out, kEscapes.text[c], kLongestEscape);
+    out += kEscapes.size[c];
+    p = stop + 1;
+  }
+  *out++ = '"';
+  s.p = out;
+}
+
+// The float rule into `text` (32 bytes); returns the end of what it wrote.
+char* formatFloat(char* text, double value) {
+  if (std::isnan(value)) return std::copy_n("nan", 3, text);
+  if (std::isinf(value)) return value < 0 ? std::copy_n("-inf", 4, text) : std::copy_n("inf", 3, text);
+  // At most 23 bytes: "-", 16 digits, ".", "e-308".
+  char* end = std::to_chars(text, text + 30, value, std::chars_format::general, 16).ptr;
+  for (const char* p = text; p != end; ++p)
+    if (*p == '.' || *p == 'e') return end;
+  return std::copy_n(".0", 2, end);
+}
+
+void writeFloat(Sink& s, double value) {
+  TRACE_PROC();
+  reserve(s, 32);
+  s.p = formatFloat(s.p, value);
+}
+
+void writeNode(Sink& s, const Node& node, std::vector<Span>* spans) {
+  TRACE_PROC();
+  std::size_t begin = static_cast<std::size_t>(s.p - s.out.data());
+  switch (node.kind) {
+    case Kind::Null: return put(s, "null");
+    case Kind::Bool: return put(s, node.flag ? std::string_view("true") : std::string_view("false"));
+    case Kind::Int:
+      reserve(s, 24);
+      s.p = std::to_chars(s.p, s.p + 24, node.integer).ptr;
+      return;
+    case Kind::Float: return writeFloat(s, node.number);
+    case Kind::String:
+      if (node.numberText) return put(s, stringText(node));
+      return writeString(s, stringText(node));
+    case Kind::Object:
+      put(s, '{');
+      for (const Member& m : members(node)) {
+        if (&m != node.members) put(s, ',');
+        writeString(s, memberName(m));
+        put(s, ':');
+        writeNode(s, m.value, spans);
+      }
+      put(s, '}');
+      break;
+    case Kind::Array:
+      put(s, '[');
+      for (const Node& e : elements(node)) {
+        if (&e != node.elements) put(s, ',');
+        writeNode(s, e, spans);
+      }
+      put(s, ']');
+      break;
+  }
+  if (spans != nullptr) spans->push_back(Span{&node, begin, static_cast<std::size_t>(s.p - s.out.data())});
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view bytes) {
+  TRACE_PROC();
+  Sink s = openSink(out);
+  writeString(s, bytes);
+  closeSink(s);
+}
+
+std::string_view scalarText(const Node& node, char (&buffer)[32]) {
+  TRACE_PROC();
+  switch (node.kind) {
+    case Kind::Null: return "null";
+    case Kind::Bool: return node.flag ? "true" : "false";
+    case Kind::Int: return {buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + 32, node.integer).ptr - buffer)};
+    default: return {buffer, static_cast<std::size_t>(formatFloat(buffer, node.number) - buffer)};
+  }
+}
+
+bool jsonStringUnchanged(std::string_view bytes) {
+  TRACE_PROC();
+  return findEscaped(bytes.data(), bytes.data() + bytes.size()) == bytes.data() + bytes.size();
+}
+
+void appendFloat(std::string& out, double value) {
+  TRACE_PROC();
+  Sink s = openSink(out);
+  writeFloat(s, value);
+  closeSink(s);
+}
+
+void appendCompact(std::string& out, const Node& node, std::vector<Span>* spans) {
+  TRACE_PROC();
+  Sink s = openSink(out);
+  writeNode(s, node, spans);
+  closeSink(s);
+}
+
+std::string compactText(const Node& node) {
+  TRACE_PROC();
+  std::string out;
+  appendCompact(out, node);
+  return out;
+}
+
+}  // namespace json

@@ -1,0 +1,29 @@
+#include "main/member_text.h"
+
+#include "json/writer.h"
+#include "output/quoted_text.h"
+#include "report/call_trace.h"
+
+void appendMemberText(std::string& out, std::string_view name, const json::Node* value) {
+  TRACE_PROC();
+  out += "(key: ";
+  appendQuoted(out, name);
+  out += ", val: ";
+  if (value != nullptr) json::appendCompact(out, *value);
+  else out += "nil";
+  out += ')';
+}
+
+std::string memberText(std::string_view name, const json::Node* value) {
+  TRACE_PROC();
+  std::string out;
+  appendMemberText(out, name, value);
+  return out;
+}
+
+bool quotedUnchanged(std::string_view name) {
+  TRACE_PROC();
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '\\') return false;
+  return true;
+}

@@ -1,0 +1,237 @@
+#include "json/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "json/writer.h"
+#include "report/error.h"
+
+namespace {
+
+std::string errorOf(const std::string& text) {
+  try {
+    json::readJson(text);
+  } catch (const JsonError& e) {
+    return e.message;
+  }
+  return "no error";
+}
+
+std::string compactOf(const std::string& text) {
+  json::Tree tree = json::readJson(text);
+  return json::compactText(*tree.root);
+}
+
+std::string nested(const std::string& open, const std::string& inner, const std::string& close, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += open;
+  s += inner;
+  for (int i = 0; i < count; ++i) s += close;
+  return s;
+}
+
+TEST(JsonReader, ErrorsNameTheExpectedTokenAndThePositionPastTheStop) {
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      // a value must begin
+      {"", "input(1, 0) Error: { expected"},
+      {"  \n\t ", "input(2, 2) Error: { expected"},
+      {"[", "input(1, 1) Error: { expected"},
+      {"{\"a\":}", "input(1, 6) Error: { expected"},
+      {"[,]", "input(1, 2) Error: { expected"},
+      {"[1,,]", "input(1, 4) Error: { expected"},
+      {"[tru]", "input(1, 4) Error: { expected"},
+      {"[nulls]", "input(1, 6) Error: { expected"},
+      {"[.5]", "input(1, 2) Error: { expected"},
+      {"[+1]", "input(1, 2) Error: { expected"},
+      {"/", "input(1, 1) Error: { expected"},
+      {"[/x]", "input(1, 2) Error: { expected"},
+      {"[\xC3\xA9]", "input(1, 2) Error: { expected"},
+      // bad strings end before the offending byte
+      {"[\"\\q\"]", "input(1, 3) Error: { expected"},
+      {"[\"a\\u12x4\"]", "input(1, 7) Error: { expected"},
+      {"[\"abc", "input(1, 5) Error: { expected"},
+      {"[\"ab\\", "input(1, 5) Error: { expected"},
+      {std::string("[\"a\0b\"]", 7), "input(1, 3) Error: { expected"},
+      // something follows the top-level value
+      {"1;", "input(1, 2) Error: EOF expected"},
+      {"{} x", "input(1, 4) Error: EOF expected"},
+      {"[1]/", "input(1, 4) Error: EOF expected"},
+      {"1 2", "input(1, 3) Error: EOF expected"},
+      // members
+      {"{", "input(1, 1) Error: string literal as key expected"},
+      {"{1:2}", "input(1, 2) Error: string literal as key expected"},
+      {"{,}", "input(1, 2) Error: string literal as key expected"},
+      {"{\"a\":1,,}", "input(1, 8) Error: string literal as key expected"},
+      {"{\"a\\qb\":1}", "input(1, 4) Error: string literal as key expected"},
+      {"{\"a\" 1}", "input(1, 6) Error: : expected"},
+      {"{\"a\"", "input(1, 4) Error: : expected"},
+      {"{\"a\":1 \"b\":2}", "input(1, 10) Error: } expected"},
+      {"{\"a\":1]", "input(1, 7) Error: } expected"},
+      {"{\"a\":1", "input(1, 6) Error: } expected"},
+      {"[1 2]", "input(1, 4) Error: ] expected"},
+      {"[1}", "input(1, 3) Error: ] expected"},
+      {"[1 /* x", "input(1, 7) Error: ] expected"},
+      // line ends: LF, CR LF and CR, also inside strings and comments
+      {"\n\r\n\r[x", "input(4, 2) Error: { expected"},
+      {"[\"a\nb\", x]", "input(2, 5) Error: { expected"},
+      {"/* a\r\n b */ [1, // c\n x]", "input(3, 2) Error: { expected"},
+      {"[1,\r", "input(2, 0) Error: { expected"},
+      // the byte-order mark is not counted; a zero byte ends the text
+      {"\xEF\xBB\xBF[x", "input(1, 2) Error: { expected"},
+      {"\xEF\xBB\xBF", "input(1, 0) Error: { expected"},
+      {"\xEF\xBB", "input(1, 1) Error: { expected"},
+      {std::string("[1,\0 2]", 7), "input(1, 3) Error: { expected"},
+      {std::string("\0", 1), "input(1, 0) Error: { expected"},
+      {std::string("[1 // c\0\n]", 10), "input(1, 7) Error: ] expected"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errorOf(c.text), c.message) << c.text;
+}
+
+TEST(JsonReader, NestingBoundOf1000LevelsBelowTheTop) {
+  int deepest = json::kMaxLevel + 1;  // containers at levels 0 to 1000
+  EXPECT_EQ(compactOf(nested("[", "", "]", deepest)), nested("[", "", "]", deepest));
+  EXPECT_EQ(errorOf(nested("[", "", "]", deepest + 1)), "input(1, 1002) Error: ] expected");
+  EXPECT_EQ(compactOf(nested("{\"a\":", "1", "}", deepest)), nested("{\"a\":", "1", "}", deepest));
+  EXPECT_EQ(errorOf(nested("{\"a\":", "1", "}", deepest + 1)), "input(1, 5006) Error: } expected");
+  // The bound counts objects and arrays alike: the object of the 501st "[{" pair opens at level 1001.
+  EXPECT_EQ(errorOf(nested("[{\"a\":", "1", "}]", deepest / 2 + 1)), "input(1, 3002) Error: } expected");
+}
+
+TEST(JsonReader, CommentsTrailingCommasBomAndZeroByte) {
+  struct Case {
+    std::string text, compact;
+  } cases[] = {
+      {" \t\r\n 1 \n", "1"},
+      {"// c\n{\"a\":/*x*/1}/**/", "{\"a\":1}"},
+      {"{\"a\":1,\"b\":[1,2,],}", "{\"a\":1,\"b\":[1,2]}"},
+      {"[1,]", "[1]"},
+      {"{,\"a\":1}", "no error"},
+      {"\xEF\xBB\xBF{}", "{}"},
+      {"[1] /* unterminated", "[1]"},
+      {"[1] // to the end", "[1]"},
+      {std::string("[1]\0garbage", 11), "[1]"},
+      {std::string("1 /* \0 */ }", 11), "1"},
+  };
+  for (const Case& c : cases) {
+    if (c.compact == "no error") EXPECT_EQ(errorOf(c.text), "input(1, 2) Error: string literal as key expected");
+    else EXPECT_EQ(compactOf(c.text), c.compact) << c.text;
+  }
+}
+
+TEST(JsonReader, Numbers) {
+  EXPECT_EQ(compactOf("[9223372036854775807,-9223372036854775808,9223372036854775808,-9223372036854775809,"
+                      "-,-0,007,-007,1.,-.5,1e,1e+,-.,-e5,1E400,-1e400,1e-400,-1e-400,2.50,1.0,1e5,"
+                      "0.30000000000000004,4.9406564584124654e-324,2.2250738585072011e-308,"
+                      "123456789012345678901234567890]"),
+            "[9223372036854775807,-9223372036854775808,9223372036854775808,-9223372036854775809,"
+            "-,0,7,-7,1.0,-0.5,1e,1e+,-.,-e5,inf,-inf,0.0,-0.0,2.5,1.0,100000.0,"
+            "0.3,4.940656458412465e-324,2.225073858507201e-308,"
+            "123456789012345678901234567890]");
+  json::Tree t = json::readJson("[1,1.5,1e2,\"1\",-,99999999999999999999,1e]");
+  const json::Node* e = t.root->elements;
+  json::Kind kinds[] = {json::Kind::Int, json::Kind::Float, json::Kind::Float, json::Kind::String,
+                        json::Kind::String, json::Kind::String, json::Kind::String};
+  bool marks[] = {false, false, false, false, true, true, true};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(e[i].kind, kinds[i]) << i;
+    EXPECT_EQ(e[i].numberText, marks[i]) << i;
+  }
+  EXPECT_EQ(json::stringText(e[5]), "99999999999999999999");
+  EXPECT_EQ(json::length(e[5]), 0u);
+}
+
+TEST(JsonReader, StringsAndEscapes) {
+  struct Case {
+    std::string text, bytes;
+  } cases[] = {
+      {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
+      {R"("\u00e9\u20AC")", "\xC3\xA9\xE2\x82\xAC"},
+      {R"("\uD83D\uDE00")", "\xF0\x9F\x98\x80"},
+      {R"("\uD800x")", "\xEF\xBF\xBDx"},
+      {R"("\uDC00")", "\xEF\xBF\xBD"},
+      {R"("\uD800\uD800\uDC00")", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+      {R"("\uD800\u0041")", "\xEF\xBF\xBD" "A"},
+      {R"("\u0000")", std::string("\0", 1)},
+      {"\"raw\x01\t\n\r\x7F\xFF\"", "raw\x01\t\n\r\x7F\xFF"},
+      {"\"\"", ""},
+  };
+  for (const Case& c : cases) {
+    json::Tree t = json::readJson(c.text);
+    ASSERT_EQ(t.root->kind, json::Kind::String) << c.text;
+    EXPECT_EQ(json::stringText(*t.root), c.bytes) << c.text;
+    EXPECT_FALSE(t.root->numberText);
+  }
+}
+
+TEST(JsonReader, RepeatedNamesKeepFirstPlaceAndLastValue) {
+  EXPECT_EQ(compactOf(R"({"a":1,"b":2,"a":3})"), R"({"a":3,"b":2})");
+  // A large object, which carries a name index.
+  std::string text = "{";
+  for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text += "\"k5\":\"again\",\"\":0}";
+  json::Tree t = json::readJson(text);
+  ASSERT_EQ(json::length(*t.root), 101u);
+  EXPECT_EQ(json::memberName(t.root->members[5]), "k5");
+  EXPECT_EQ(json::stringText(t.root->members[5].value), "again");
+  for (int i = 0; i < 100; ++i) {
+    const json::Node* v = json::findMember(*t.root, "k" + std::to_string(i));
+    ASSERT_NE(v, nullptr) << i;
+    EXPECT_EQ(v, &t.root->members[i].value);
+  }
+  EXPECT_EQ(json::findMember(*t.root, ""), &t.root->members[100].value);
+  EXPECT_EQ(json::findMember(*t.root, "k100"), nullptr);
+  EXPECT_EQ(json::findMember(*t.root, "K5"), nullptr);
+
+  json::Tree small = json::readJson(R"({"x":1,"y":{}})");
+  EXPECT_EQ(json::findMember(*small.root, "y")->kind, json::Kind::Object);
+  EXPECT_EQ(json::findMember(*small.root, "z"), nullptr);
+}
+
+TEST(JsonReader, KindsLengthsAndMovedTree) {
+  json::Tree t = json::readJson(R"([null,true,false,1,2.0,"s",{"a":1,"b":2},[1,2,3],{},[]])");
+  json::Tree moved = std::move(t);
+  EXPECT_EQ(t.root, nullptr);
+  ASSERT_EQ(json::length(*moved.root), 10u);
+  const char* names[] = {"JNull", "JBool", "JBool", "JInt", "JFloat", "JString", "JObject", "JArray", "JObject", "JArray"};
+  std::size_t lengths[] = {0, 0, 0, 0, 0, 0, 2, 3, 0, 0};
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(json::kindName(moved.root->elements[i].kind), names[i]);
+    EXPECT_EQ(json::length(moved.root->elements[i]), lengths[i]);
+  }
+  EXPECT_TRUE(moved.root->elements[1].flag);
+  EXPECT_FALSE(moved.root->elements[2].flag);
+}
+
+std::string fileText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every valid document of the public test suite parses; the others either
+// parse or fail with the reader's error, and none breaks the reader.
+TEST(JsonReader, JsonTestSuite) {
+  std::filesystem::path dir = std::filesystem::path(SHARED_DIR) / "testdata/jsontestsuite/test_parsing";
+  int valid = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) {
+    std::string name = f.path().filename().string();
+    std::string text = fileText(f.path());
+    std::string error = errorOf(text);
+    if (name.starts_with("y_")) {
+      ++valid;
+      EXPECT_EQ(error, "no error") << name;
+    } else if (error != "no error") {
+      EXPECT_TRUE(error.starts_with("input(")) << name;
+    }
+  }
+  EXPECT_GT(valid, 0);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include "main/walk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/reader.h"
+#include "report/error.h"
+#include "report/fatal.h"
+#include "support/child_process.h"
+
+namespace {
+
+// Parses `text` and walks it from the root in a child, like the JSON stage;
+// an error ends the child with its report, as in the driver.
+ChildResult walk(const std::string& text, const ChildOptions& options = {}) {
+  return runInChild(
+      [&] {
+        installFatalHandlers();
+        try {
+          json::Tree tree = json::readJson(text);
+          main_loop(*tree.root, 0, "H");
+        } catch (const Error& e) {
+          writeReport(e);
+          return 1;
+        }
+        return 0;
+      },
+      options);
+}
+
+void expectWalk(const std::string& text, const std::string& expected) {
+  ChildResult r = walk(text);
+  EXPECT_EQ(r.out, expected) << text;
+  EXPECT_EQ(r.err, "") << text;
+  EXPECT_EQ(r.exitStatus, 0) << text;
+}
+
+TEST(Walk, ObjectWithNestedObjectsAndArrays) {
+  expectWalk(R"({"a":1,"b":{"c":2,"f":{"g":true}},"d":[3,{"e":4}],"z":[]})",
+             "    0[main_loop]element: (key: \"a\", val: 1) path: H\n"
+             "    0[main_loop]element: (key: \"b\", val: {\"c\":2,\"f\":{\"g\":true}}) path: H\n"
+             "    0[main_loop]element: (key: \"d\", val: [3,{\"e\":4}]) path: H\n"
+             "    0[main_loop]element: (key: \"z\", val: []) path: H\n"
+             "    0[do_loop]H-b\n"
+             "    0[do_loop]childs: \n"
+             "    0[do_loop]H-c [JInt] \n"
+             "    0[do_loop]H-f [JObject] \n"
+             "        1[main_loop]element: (key: \"g\", val: true) path: H-b\n"
+             "        1[array_loop]Key: d\n"
+             "        1[array_loop]Array Length2\n"
+             "        1[array_loop]        1[array_loop]node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n"
+             "        1[array_loop]node : array_node_len: 1 ,subkind: JObjectmainkind: JArray\n"
+             "            2[main_loop]element: (key: \"e\", val: 4) path: H-A-d\n"
+             "        1[array_loop]Key: z\n"
+             "        1[array_loop]Array Length0\n"
+             "        1[array_loop]");
+}
+
+TEST(Walk, TopLevelArray) {
+  expectWalk(R"([{"x":1},[2]])",
+             "    0[array_loop]Key: \n"
+             "    0[array_loop]Array Length2\n"
+             "    0[array_loop]    0[array_loop]node : array_node_len: 1 ,subkind: JObjectmainkind: JArray\n"
+             "        1[main_loop]element: (key: \"x\", val: 1) path: H-A-\n"
+             "    0[array_loop]node : array_node_len: 1 ,subkind: JArraymainkind: JArray\n"
+             "        1[array_loop]Key: \n"
+             "        1[array_loop]Array Length1\n"
+             "        1[array_loop]        1[array_loop]node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n");
+}
+
+TEST(Walk, ObjectAndArraySteps) {
+  ChildResult r = runInChild([] {
+    json::Tree object = json::readJson(R"({"c":2,"f":{}})");
+    json::Tree array = json::readJson("[3,{}]");
+    json::Tree empty = json::readJson("[]");
+    do_loop(*object.root, 0, "H", "b");
+    do_array_loop(*array.root, 1, "H", "d");
+    do_array_loop(*empty.root, 1, "H", "z");
+    return 0;
+  });
+  EXPECT_EQ(r.out,
+            "    0[do_loop]H-b\n"
+            "    0[do_loop]childs: \n"
+            "    0[do_loop]H-c [JInt] \n"
+            "    0[do_loop]H-f [JObject] \n"
+            "        1[array_loop]Key: d\n"
+            "        1[array_loop]Array Length2\n"
+            "        1[array_loop]        1[array_loop]node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n"
+            "        1[array_loop]node : array_node_len: 0 ,subkind: JObjectmainkind: JArray\n"
+            "        1[array_loop]Key: z\n"
+            "        1[array_loop]Array Length0\n"
+            "        1[array_loop]");
+}
+
+TEST(Walk, ScalarsAndEmptyContainersAtTheTopPrintNothing) {
+  for (const char* text : {"1", "\"s\"", "true", "false", "null", "{}", "[]", "2.5", "18446744073709551616"})
+    expectWalk(text, "");
+}
+
+TEST(Walk, ScalarMembersGetOnlyTheirLines) {
+  expectWalk(R"({"n":null,"b":false,"f":2.50,"s":"x\ny","big":-99999999999999999999,"a":1,"a":3})",
+             "    0[main_loop]element: (key: \"n\", val: null) path: H\n"
+             "    0[main_loop]element: (key: \"b\", val: false) path: H\n"
+             "    0[main_loop]element: (key: \"f\", val: 2.5) path: H\n"
+             "    0[main_loop]element: (key: \"s\", val: \"x\\ny\") path: H\n"
+             "    0[main_loop]element: (key: \"big\", val: -99999999999999999999) path: H\n"
+             "    0[main_loop]element: (key: \"a\", val: 3) path: H\n");
+}
+
+// Names take the quoted-text rule, values the JSON string rule.
+TEST(Walk, MemberLinesEscapeNamesAndValues) {
+  expectWalk("{\"it's\\u001b\":\"it's\\u001b\\u000b/\",\"\xC3\xA9\":\"\\\\\\\"\",\"t\\tab\":\"plain \xC3\xA9\"}",
+             "    0[main_loop]element: (key: \"it\\'s\\e\", val: \"it's\\u001B\\u000b/\") path: H\n"
+             "    0[main_loop]element: (key: \"\xC3\xA9\", val: \"\\\\\\\"\") path: H\n"
+             "    0[main_loop]element: (key: \"t\\tab\", val: \"plain \xC3\xA9\") path: H\n");
+}
+
+TEST(Walk, ObjectPathsAndMemberLines) {
+  expectWalk(R"({"b":{"f":{"g":{"h":1}}}})",
+             "    0[main_loop]element: (key: \"b\", val: {\"f\":{\"g\":{\"h\":1}}}) path: H\n"
+             "    0[do_loop]H-b\n"
+             "    0[do_loop]childs: \n"
+             "    0[do_loop]H-f [JObject] \n"
+             "        1[main_loop]element: (key: \"g\", val: {\"h\":1}) path: H-b\n"
+             "        1[do_loop]H-b-g\n"
+             "        1[do_loop]childs: \n"
+             "        1[do_loop]H-b-h [JInt] \n");
+}
+
+TEST(Walk, ArraysInArraysAndEmptyNames) {
+  expectWalk(R"({"d":[[1]],"":{"":"v","k":99999999999999999999}})",
+             "    0[main_loop]element: (key: \"d\", val: [[1]]) path: H\n"
+             "    0[main_loop]element: (key: \"\", val: {\"\":\"v\",\"k\":99999999999999999999}) path: H\n"
+             "        1[array_loop]Key: d\n"
+             "        1[array_loop]Array Length1\n"
+             "        1[array_loop]        1[array_loop]node : array_node_len: 1 ,subkind: JArraymainkind: JArray\n"
+             "            2[array_loop]Key: \n"
+             "            2[array_loop]Array Length1\n"
+             "            2[array_loop]            2[array_loop]node : array_node_len: 0 ,subkind: "
+             "JIntmainkind: JArray\n"
+             "    0[do_loop]H-\n"
+             "    0[do_loop]childs: \n"
+             "    0[do_loop]H- [JString] \n"
+             "    0[do_loop]H-k [JString] \n");
+}
+
+TEST(Walk, ElementPathsGrowByOneLevelPerArray) {
+  expectWalk(R"({"d":[[{"x":1}]]})",
+             "    0[main_loop]element: (key: \"d\", val: [[{\"x\":1}]]) path: H\n"
+             "        1[array_loop]Key: d\n"
+             "        1[array_loop]Array Length1\n"
+             "        1[array_loop]        1[array_loop]node : array_node_len: 1 ,subkind: JArraymainkind: JArray\n"
+             "            2[array_loop]Key: \n"
+             "            2[array_loop]Array Length1\n"
+             "            2[array_loop]            2[array_loop]node : array_node_len: 1 ,subkind: "
+             "JObjectmainkind: JArray\n"
+             "                3[main_loop]element: (key: \"x\", val: 1) path: H-A-d-A-\n");
+}
+
+TEST(Walk, EmptyArrayLineIsContinuedByTheNextOutput) {
+  expectWalk(R"({"z":[],"o":{}})",
+             "    0[main_loop]element: (key: \"z\", val: []) path: H\n"
+             "    0[main_loop]element: (key: \"o\", val: {}) path: H\n"
+             "        1[array_loop]Key: z\n"
+             "        1[array_loop]Array Length0\n"
+             "        1[array_loop]    0[do_loop]H-o\n"
+             "    0[do_loop]childs: \n");
+}
+
+// A chain of objects as deep as the reader allows: one walk call per level.
+TEST(Walk, DeepestObjectChainIsWalkedCompletely) {
+  std::string text;
+  for (int i = 0; i <= json::kMaxLevel; ++i) text += "{\"a\":";
+  text += "1";
+  for (int i = 0; i <= json::kMaxLevel; ++i) text += "}";
+  ChildResult r = walk(text);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err, "");
+  // Level 1000 is reached by main_loop at depth 500, with the path H-a-...-a.
+  std::string last = "500[main_loop]element: (key: \"a\", val: 1) path: H";
+  for (int i = 0; i < 500; ++i) last += "-a";
+  last += "\n";
+  std::size_t lineStart = r.out.rfind('\n', r.out.size() - 2) + 1;
+  EXPECT_EQ(r.out.substr(lineStart), std::string(4 * 501, ' ') + last);
+}
+
+// Arrays directly in arrays cost two walk calls a level, so about 1000 of them
+// reach the call-depth stop.
+TEST(Walk, ArrayChainReachesTheCallDepthStop) {
+  std::string text = std::string(1000, '[') + std::string(1000, ']');
+  ChildResult r = walk(text);
+  EXPECT_EQ(r.exitStatus, 1);
+  const std::string last = "Error: call-depth limit of 2000 calls reached\n";
+  ASSERT_GE(r.err.size(), last.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+  const std::string first = "    0[array_loop]Key: \n    0[array_loop]Array Length1\n    0[array_loop]    0[array_loop]";
+  EXPECT_EQ(r.out.substr(0, first.size()), first);
+}
+
+TEST(Walk, ClosedStdoutEndsAtTheNextTracePrefix) {
+  ChildOptions closed;
+  closed.closeStdout = true;
+  ChildResult r = walk(R"({"a":1,"b":2})", closed);
+  EXPECT_EQ(r.exitStatus, 1);
+  const std::string last = "Error: unhandled exception: errno: 9 `Bad file descriptor` [IOError]\n";
+  ASSERT_GE(r.err.size(), last.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+  EXPECT_NE(r.err.find("dbg_ml"), std::string::npos);
+}
+
+TEST(Walk, FullDeviceEndsWithThePieceOutputError) {
+  ChildOptions full;
+  full.stdoutPath = "/dev/full";
+  ChildResult r = walk(R"({"a":{"b":1}})", full);
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("Error: unhandled exception: errno: 28 `No space left on device` [IOError]\n"),
+            std::string::npos)
+      << r.err;
+}
+
+}  // namespace
