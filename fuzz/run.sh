@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets and runs each for SECONDS (default 30) on a copy of
-# its committed corpus; new inputs go to build-fuzz/corpus/, not into the repo.
+# Builds the fuzz targets and runs each for SECONDS (default 30), seeded with
+# the committed corpus (fuzz/corpus/html or fuzz/corpus/json); new inputs go
+# to build-fuzz/corpus/, not into the repo.
 # Usage: fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
 shopt -s nullglob
@@ -17,8 +18,13 @@ status=0
 for t in "${targets[@]}"; do
   work=build-fuzz/corpus/$t
   mkdir -p "$work"
-  seeds=()
-  [ -d fuzz/corpus/$t ] && seeds=(fuzz/corpus/$t)
+  case $t in
+    json_*) seeds=(fuzz/corpus/json) ;;
+    *) seeds=(fuzz/corpus/html) ;;
+  esac
+  # The JSON test suite beside the project seeds the JSON target too.
+  suite=../shared/testdata/jsontestsuite/test_parsing
+  [[ $t == json_* && -d $suite ]] && seeds+=("$suite")
   echo "== $t for ${seconds}s"
   if ! build-fuzz/fuzz/$t -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
       -artifact_prefix=build-fuzz/"$t"- -print_final_stats=1 "$work" "${seeds[@]}" 2>build-fuzz/"$t".log; then

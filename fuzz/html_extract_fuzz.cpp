@@ -1,0 +1,24 @@
+// The HTML reader followed by the extraction with both built-in rules.
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "html/reader.h"
+#include "report/error.h"
+#include "scrap/extraction.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  sendOutputToDevNull();
+  std::string_view page(reinterpret_cast<const char*>(data), size);
+  html::Tree tree = html::readHtml(page);
+  if (elementDepth(tree.root) > kSafeDepth) return 0;
+  DescriptorList entry;
+  appendDescriptor(entry, {"test", "p", "div", "class", "css-19re50j", "", "class", "css-svet6u", {}, false});
+  appendDescriptor(entry, {"script-json", "", "script", "type", "application/json", "", "", "", {}, false});
+  try {
+    getEntryFromHtml(entry, tree.root);
+  } catch (const Error&) {
+    // A page whose root is a text or comment node: the element search fails.
+  }
+  return 0;
+}
