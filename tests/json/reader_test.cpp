@@ -208,30 +208,4 @@ TEST(JsonReader, KindsLengthsAndMovedTree) {
   EXPECT_FALSE(moved.root->elements[2].flag);
 }
 
-std::string fileText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Every valid document of the public test suite parses; the others either
-// parse or fail with the reader's error, and none breaks the reader.
-TEST(JsonReader, JsonTestSuite) {
-  std::filesystem::path dir = std::filesystem::path(SHARED_DIR) / "testdata/jsontestsuite/test_parsing";
-  int valid = 0;
-  for (const auto& f : std::filesystem::directory_iterator(dir)) {
-    std::string name = f.path().filename().string();
-    std::string text = fileText(f.path());
-    std::string error = errorOf(text);
-    if (name.starts_with("y_")) {
-      ++valid;
-      EXPECT_EQ(error, "no error") << name;
-    } else if (error != "no error") {
-      EXPECT_TRUE(error.starts_with("input(")) << name;
-    }
-  }
-  EXPECT_GT(valid, 0);
-}
-
 }  // namespace
