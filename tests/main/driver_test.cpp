@@ -55,17 +55,83 @@ std::string ok(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-TEST(Driver, CompleteRunPrintsTheUrlLinesAndTheSeparatorAndClosesTheConnection) {
-  TlsServer server({testPki().localhost, {{ok(kPage)}}});
+TEST(Driver, CompleteRunPrintsTheWholeTraceAndClosesTheConnection) {
+  const std::string page =
+      "<html><body><div class=\"css-19re50j\"><p class=\"css-svet6u\">Wohnung</p></div>"
+      "<script type=\"application/json\">{\"a\": 1, \"b\": {\"c\": [2]}}</script></body></html>";
+  TlsServer server({testPki().localhost, {{ok(page)}}});
   ChildResult result = runDriver(server.url(kPath));
   server.finish();
 
-  std::string expected = urlLines(server.url(kPath)) + "###########\n";
-  EXPECT_EQ(result.out.substr(0, expected.size()), expected);
+  EXPECT_EQ(result.out,
+            urlLines(server.url(kPath)) +
+                "###########\n"
+                "descriptor 0 content: (name: \"test\", html_tag: \"p\", html_context_tag: \"div\", "
+                "html_context_attrs: \"class\", html_context_key: \"css-19re50j\", contains_string: \"\", "
+                "aattrs: \"class\", attrs_key: \"css-svet6u\", content: @[], getInline: false)\n"
+                "1\n"
+                "1\n"
+                "c.attrs[key]: css-19re50j\n"
+                "context_key_ MATCH\n"
+                "found key [class] in : <p class=\"css-svet6u\">Wohnung</p>\n"
+                "value: css-svet6u\n"
+                "KEY_MATCH\n"
+                "descriptor 1 content: (name: \"script-json\", html_tag: \"\", html_context_tag: \"script\", "
+                "html_context_attrs: \"type\", html_context_key: \"application/json\", contains_string: \"\", "
+                "aattrs: \"\", attrs_key: \"\", content: @[], getInline: false)\n"
+                "1\n"
+                "1\n"
+                "c.attrs[key]: application/json\n"
+                "context_key_ MATCH\n"
+                "No html_tag specified, return whole context as string\n"
+                "    0[main_loop]element: (key: \"a\", val: 1) path: H\n"
+                "    0[main_loop]element: (key: \"b\", val: {\"c\":[2]}) path: H\n"
+                "    0[do_loop]H-b\n"
+                "    0[do_loop]childs: \n"
+                "    0[do_loop]H-c [JArray] \n"
+                "        1[array_loop]Key: \n"
+                "        1[array_loop]Array Length1\n"
+                "        1[array_loop]        1[array_loop]node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitStatus, 0);
   ASSERT_EQ(server.connections().size(), 1u);
   EXPECT_EQ(server.connections()[0].requests.size(), 1u);
+  EXPECT_TRUE(server.connections()[0].closeNotify);
+}
+
+TEST(Driver, APageWithoutJsonFailsAfterTheWholeExtractionTrace) {
+  TlsServer server({testPki().localhost, {{ok("")}}});
+  ChildResult result = runDriver(server.url(kPath));
+  server.finish();
+
+  EXPECT_EQ(result.out,
+            urlLines(server.url(kPath)) +
+                "###########\n"
+                "descriptor 0 content: (name: \"test\", html_tag: \"p\", html_context_tag: \"div\", "
+                "html_context_attrs: \"class\", html_context_key: \"css-19re50j\", contains_string: \"\", "
+                "aattrs: \"class\", attrs_key: \"css-svet6u\", content: @[], getInline: false)\n"
+                "0\n"
+                "descriptor 1 content: (name: \"script-json\", html_tag: \"\", html_context_tag: \"script\", "
+                "html_context_attrs: \"type\", html_context_key: \"application/json\", contains_string: \"\", "
+                "aattrs: \"\", attrs_key: \"\", content: @[], getInline: false)\n"
+                "0\n"
+                "No html_tag specified, return whole context as string\n");
+  EXPECT_TRUE(result.err.ends_with(
+      "Error: unhandled exception: index out of bounds, the container is empty [IndexDefect]\n"));
+  EXPECT_EQ(result.exitStatus, 1);
+  ASSERT_EQ(server.connections().size(), 1u);
+  EXPECT_TRUE(server.connections()[0].closeNotify);
+}
+
+TEST(Driver, AJsonTextThatIsNotJsonFailsWithTheReadersMessage) {
+  TlsServer server({testPki().localhost, {{ok("<body><script type=\"application/json\">{\"a\": 1};</script></body>")}}});
+  ChildResult result = runDriver(server.url(kPath));
+  server.finish();
+
+  EXPECT_TRUE(result.out.ends_with("No html_tag specified, return whole context as string\n"));
+  EXPECT_TRUE(result.err.ends_with("Error: unhandled exception: input(1, 9) Error: EOF expected [JsonParsingError]\n"))
+      << result.err;
+  EXPECT_EQ(result.exitStatus, 1);
   EXPECT_TRUE(server.connections()[0].closeNotify);
 }
 
