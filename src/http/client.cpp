@@ -2,11 +2,36 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 #include "http/ca_source.h"
 #include "report/error.h"
 
 namespace http {
 namespace {
+
+// libcurl allocates through these, so that its "Out of memory" can be told
+// apart: a real allocation failure, or one of its size limits on what the
+// server sends (a header line, a trailer), which it reports with the same code.
+bool allocationFailed = false;
+
+void* noted(void* block, size_t size) {
+  if (block == nullptr && size != 0) allocationFailed = true;
+  return block;
+}
+void* curlMalloc(size_t size) { return noted(std::malloc(size), size); }
+void curlFree(void* block) { std::free(block); }
+void* curlRealloc(void* block, size_t size) { return noted(std::realloc(block, size), size); }
+char* curlStrdup(const char* text) { return static_cast<char*>(noted(strdup(text), 1)); }
+void* curlCalloc(size_t count, size_t size) { return noted(std::calloc(count, size), count * size); }
+
+// Memory exhaustion takes the program's out-of-memory ending.
+[[noreturn]] void outOfMemory() {
+  if (std::new_handler handler = std::get_new_handler()) handler();
+  throw std::bad_alloc();
+}
 
 // What one request brings back.
 struct Response {
@@ -68,8 +93,14 @@ Response performOnce(Client& client, const std::string& url) {
   setOption(client.handle, CURLOPT_WRITEDATA, &response);
   setOption(client.handle, CURLOPT_HEADERDATA, &response);
   setOption(client.handle, CURLOPT_ERRORBUFFER, message);
+  allocationFailed = false;
   CURLcode code = curl_easy_perform(client.handle);
   setOption(client.handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  if (code != CURLE_OK && allocationFailed) outOfMemory();
+  // Without a failed allocation, libcurl's "Out of memory" is its limit on a
+  // header line or a chunked body's trailer line.
+  if (code == CURLE_OUT_OF_MEMORY || std::strcmp(message, "Out of memory in chunked-encoding") == 0)
+    throw HttpError(response.headerEnded ? "response trailer line too long" : "response header line too long");
   if (code != CURLE_OK) throw HttpError(message[0] != '\0' ? message : curl_easy_strerror(code));
   if (!response.headerEnded) throw HttpError("Connection closed inside the response header");
   return response;
@@ -100,7 +131,7 @@ std::string redirectTarget(CURL* handle, const Response& response) {
 Client createClient(const ClientSettings& settings) {
   TRACE_PROC();
   CaSource trusted = findCaSource();
-  CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+  CURLcode init = curl_global_init_mem(CURL_GLOBAL_DEFAULT, curlMalloc, curlFree, curlRealloc, curlStrdup, curlCalloc);
   if (init != CURLE_OK) throw HttpError(curl_easy_strerror(init));
   Client client;
   client.maxRedirects = settings.maxRedirects;
