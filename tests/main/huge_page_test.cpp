@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "main/driver.h"
 #include "report/fatal.h"
 #include "scrap/descriptor.h"
@@ -42,7 +44,7 @@ struct PageRun {
 // A whole run of the driver on page, standard output going to a file.
 PageRun runOn(const std::string& page) {
   TlsServer server({testPki().localhost, {{ok(page)}}});
-  std::string outPath = testing::TempDir() + "huge_page_out";
+  std::string outPath = testing::TempDir() + "huge_page_out_" + std::to_string(getpid());
   std::ofstream(outPath).close();
   PageRun run;
   run.result = runInChild(
