@@ -40,9 +40,16 @@ struct Response {
   std::string body;
 };
 
+// The callbacks run inside libcurl, which no exception may cross: a failed
+// allocation stops the transfer and is taken up once libcurl has returned.
 size_t takeBody(char* data, size_t size, size_t count, void* response) {
   TRACE_PROC();
-  static_cast<Response*>(response)->body.append(data, size * count);
+  try {
+    static_cast<Response*>(response)->body.append(data, size * count);
+  } catch (const std::bad_alloc&) {
+    allocationFailed = true;
+    return 0;
+  }
   return size * count;
 }
 
@@ -53,7 +60,12 @@ size_t takeHeader(char* data, size_t size, size_t count, void* response) {
   Response& taken = *static_cast<Response*>(response);
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
-    taken.statusLine = line;
+    try {
+      taken.statusLine = line;
+    } catch (const std::bad_alloc&) {
+      allocationFailed = true;
+      return 0;
+    }
     taken.headerEnded = false;
   } else if (line == "\r\n" || line == "\n") {
     taken.headerEnded = true;

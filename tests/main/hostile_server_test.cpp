@@ -1,6 +1,7 @@
 // Whole runs against a server that sends what a well-behaved one never would.
 #include <gtest/gtest.h>
 
+#include "http/client.h"
 #include "main/driver.h"
 #include "report/fatal.h"
 #include "support/child_process.h"
@@ -122,9 +123,12 @@ TEST(HostileServer, BytesAfterARedirectsBodyAreNotTakenAsTheNextResponse) {
   EXPECT_EQ(result.out, urlLines(server.url(kPath)) + expected);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitStatus, 0);
-  std::size_t requests = 0;
-  for (const ServerConnection& connection : server.connections()) requests += connection.requests.size();
-  EXPECT_EQ(requests, 2u);
+  // The first connection is dropped after the redirect; the next request goes on a new one.
+  ASSERT_EQ(server.connections().size(), 2u);
+  EXPECT_EQ(server.connections()[0].requests.size(), 1u);
+  EXPECT_EQ(server.connections()[1].requests.size(), 1u);
+  EXPECT_TRUE(server.connections()[0].closeNotify);
+  EXPECT_TRUE(server.connections()[1].closeNotify);
 }
 
 // Five redirects are followed; the sixth response is final even though it
@@ -143,17 +147,43 @@ TEST(HostileServer, ARedirectLoopEndsWithTheSixthResponseAsThePage) {
   EXPECT_TRUE(server.connections()[0].closeNotify);
 }
 
+ServerReply endlessChunkedBody() {
+  return {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", Then::KeepOpen,
+          "10000\r\n" + std::string(1 << 16, 'x') + "\r\n"};
+}
+
 TEST(HostileServer, AnEndlessChunkedBodyEndsWithOutOfMemory) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer's allocator ignores the memory limit";
-  std::string chunk(1 << 16, 'x');
-  TlsServer server({testPki().localhost,
-                    {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", Then::KeepOpen, "10000\r\n" + chunk + "\r\n"}}});
+  TlsServer server({testPki().localhost, {endlessChunkedBody()}});
   ChildResult result = runDriver(server.url(kPath), {.memoryLimitBytes = std::size_t{1} << 30});
   server.finish();
   EXPECT_EQ(result.out, urlLines(server.url(kPath)));
-  EXPECT_EQ(lastLine(result.err), "out of memory\n");
+  EXPECT_EQ(result.err, "out of memory\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.signal, 0);
+}
+
+// Without the program's out-of-memory handler the failed allocation comes
+// back from get() as std::bad_alloc, never thrown through libcurl.
+TEST(HostileServer, AnEndlessBodyWithoutTheHandlerRaisesBadAllocFromGet) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer's allocator ignores the memory limit";
+  TlsServer server({testPki().localhost, {endlessChunkedBody()}});
+  ChildResult result = runInChild(
+      [&] {
+        setenv("SSL_CERT_FILE", testPki().caFile.c_str(), 1);
+        setenv("SSL_CERT_DIR", "/nonexistent", 1);
+        http::Client client = http::createClient({});
+        try {
+          http::get(client, server.url());
+        } catch (const std::bad_alloc&) {
+          return 3;
+        }
+        return 0;
+      },
+      {.memoryLimitBytes = std::size_t{1} << 30});
+  server.finish();
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitStatus, 3);
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ namespace {
 const std::string kPath = "/immobilien/marktplatz/lenzburg/mieten?page=2";
 const std::string kScript = "<script type=\"application/json\">{\"a\":1}</script>";
 
-// AddressSanitizer makes the reader and the extraction several times slower.
-const int kHuge = kAddressSanitizer ? 200000 : 1000000;
+const int kDeep = 1000000;
+// Each sibling target prints three lines, which AddressSanitizer makes several
+// times slower.
+const int kSiblings = kAddressSanitizer ? 200000 : 1000000;
 
 std::string ok(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -80,7 +82,7 @@ std::string withoutPort(std::string text) {
 }
 
 TEST(HugePage, ElementsNestedAMillionLevelsDeep) {
-  std::string page = "<body><div class=\"css-19re50j\">" + repeated("<span>", kHuge) +
+  std::string page = "<body><div class=\"css-19re50j\">" + repeated("<span>", kDeep) +
                      "<p class=\"css-svet6u\">deep</p>" + kScript;
   PageRun run = runOn(page);
   EXPECT_EQ(run.result.err, "");
@@ -93,15 +95,15 @@ TEST(HugePage, ElementsNestedAMillionLevelsDeep) {
 }
 
 TEST(HugePage, AMillionSiblings) {
-  std::string page = "<body><div class=\"css-19re50j\">" + repeated("<p class=\"css-svet6u\">x</p>", kHuge) +
-                     "</div>" + repeated("<br>", kHuge) + kScript;
+  std::string page = "<body><div class=\"css-19re50j\">" + repeated("<p class=\"css-svet6u\">x</p>", kSiblings) +
+                     "</div>" + repeated("<br>", kSiblings) + kScript;
   PageRun run = runOn(page);
   EXPECT_EQ(run.result.err, "");
   EXPECT_EQ(run.result.exitStatus, 0);
   const std::string target = "found key [class] in : <p class=\"css-svet6u\">x</p>\nvalue: css-svet6u\nKEY_MATCH\n";
   std::size_t targets = 0;
   for (std::size_t at = 0; (at = run.out.find(target, at)) != std::string::npos; at += target.size()) ++targets;
-  EXPECT_EQ(targets, static_cast<std::size_t>(kHuge));
+  EXPECT_EQ(targets, static_cast<std::size_t>(kSiblings));
   EXPECT_TRUE(run.closeNotify);
 }
 
