@@ -8,27 +8,19 @@
 
 #include <unistd.h>
 
-#include "main/driver.h"
-#include "report/fatal.h"
+#include "main/served_run.h"
 #include "scrap/descriptor.h"
-#include "support/child_process.h"
 #include "support/sanitizer.h"
-#include "support/test_pki.h"
 #include "support/tls_server.h"
 
 namespace {
 
-const std::string kPath = "/immobilien/marktplatz/lenzburg/mieten?page=2";
 const std::string kScript = "<script type=\"application/json\">{\"a\":1}</script>";
 
 const int kDeep = 1000000;
 // Each sibling target prints three lines, which AddressSanitizer makes several
 // times slower.
 const int kSiblings = kAddressSanitizer ? 200000 : 1000000;
-
-std::string ok(const std::string& body) {
-  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
 
 std::string repeated(const std::string& text, int times) {
   std::string out;
@@ -45,18 +37,11 @@ struct PageRun {
 
 // A whole run of the driver on page, standard output going to a file.
 PageRun runOn(const std::string& page) {
-  TlsServer server({testPki().localhost, {{ok(page)}}});
+  TlsServer server({testPki().localhost, {{okReply(page)}}});
   std::string outPath = testing::TempDir() + "huge_page_out_" + std::to_string(getpid());
   std::ofstream(outPath).close();
   PageRun run;
-  run.result = runInChild(
-      [&] {
-        setenv("SSL_CERT_FILE", testPki().caFile.c_str(), 1);
-        setenv("SSL_CERT_DIR", "/nonexistent", 1);
-        installFatalHandlers();
-        return runListing(server.url(kPath), {});
-      },
-      {.stdoutPath = outPath});
+  run.result = runListingInChild(server.url(kListingPath), {.stdoutPath = outPath});
   server.finish();
   std::ifstream in(outPath, std::ios::binary);
   run.out.assign(std::istreambuf_iterator<char>(in), {});
@@ -70,7 +55,7 @@ Descriptor testRule() {
 }
 
 std::string prologue() {
-  return "URL:\ngiven url is: https://localhost:{PORT}" + kPath + "\n###########\ndescriptor 0 content: " +
+  return "URL:\ngiven url is: https://localhost:{PORT}" + kListingPath + "\n###########\ndescriptor 0 content: " +
          descriptorText(testRule()) + "\n";
 }
 

@@ -2,15 +2,10 @@
 // reports the failure, the client is closed, exit status 1.
 #include <gtest/gtest.h>
 
-#include "main/driver.h"
-#include "report/fatal.h"
-#include "support/child_process.h"
-#include "support/test_pki.h"
+#include "main/served_run.h"
 #include "support/tls_server.h"
 
 namespace {
-
-const std::string kPath = "/immobilien/marktplatz/lenzburg/mieten?page=2";
 
 // A page whose JSON document makes the walk write far more than a pipe holds
 // (64 KiB), so that a reader that stops early makes a later write fail.
@@ -22,10 +17,6 @@ std::string page() {
          "<script type=\"application/json\">" + json + "</script></body></html>";
 }
 
-std::string ok(const std::string& body) {
-  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 struct Served {
   ChildResult result;  // its standard output with the server's URL written as "{URL}"
   std::size_t outBytes = 0;  // as received
@@ -33,28 +24,15 @@ struct Served {
 };
 
 Served runWith(const ChildOptions& options) {
-  TlsServer server({testPki().localhost, {{ok(page())}}});
+  TlsServer server({testPki().localhost, {{okReply(page())}}});
   Served served;
-  served.result = runInChild(
-      [&] {
-        setenv("SSL_CERT_FILE", testPki().caFile.c_str(), 1);
-        setenv("SSL_CERT_DIR", "/nonexistent", 1);
-        installFatalHandlers();
-        return runListing(server.url(kPath), {});
-      },
-      options);
+  served.result = runListingInChild(server.url(kListingPath), options);
   server.finish();
   served.outBytes = served.result.out.size();
-  std::string url = server.url(kPath);
+  std::string url = server.url(kListingPath);
   if (std::size_t at = served.result.out.find(url); at != std::string::npos) served.result.out.replace(at, url.size(), "{URL}");
   served.closeNotify = server.connections().size() == 1 && server.connections()[0].closeNotify;
   return served;
-}
-
-std::string lastLine(const std::string& text) {
-  if (text.empty() || text.back() != '\n') return "(no final newline) " + text;
-  std::size_t start = text.rfind('\n', text.size() - 2);
-  return text.substr(start == std::string::npos ? 0 : start + 1);
 }
 
 TEST(OutputFailureRun, EndsWithThePieceOutputErrorAndClosesTheConnection) {
