@@ -37,6 +37,8 @@ void* curlCalloc(size_t count, size_t size) { return noted(std::calloc(count, si
 struct Response {
   std::string statusLine;  // the last status line received, e.g. "HTTP/1.1 200 OK\r\n"
   bool headerEnded = false;  // the blank line after the last header arrived
+  bool statusExpected = true;  // the next header line starts a response
+  bool statusNotHttp = false;  // a response began with a line other than "HTTP/..."
   std::string body;
 };
 
@@ -54,7 +56,9 @@ size_t takeBody(char* data, size_t size, size_t count, void* response) {
 }
 
 // libcurl hands over each header line; a status line starts a new response
-// (an interim 1xx one is replaced by the final one).
+// (an interim 1xx one is replaced by the final one). libcurl takes a first
+// line such as "http/1.1 404 Not Found" for an ordinary header and the
+// response for a 200; such a response stops the transfer here.
 size_t takeHeader(char* data, size_t size, size_t count, void* response) {
   TRACE_PROC();
   Response& taken = *static_cast<Response*>(response);
@@ -67,8 +71,14 @@ size_t takeHeader(char* data, size_t size, size_t count, void* response) {
       return 0;
     }
     taken.headerEnded = false;
+    taken.statusExpected = false;
+  } else if (taken.statusExpected) {
+    taken.statusNotHttp = true;
+    return 0;
   } else if (line == "\r\n" || line == "\n") {
     taken.headerEnded = true;
+    std::size_t code = taken.statusLine.find(' ') + 1;
+    taken.statusExpected = code < taken.statusLine.size() && taken.statusLine[code] == '1';
   }
   return size * count;
 }
@@ -109,6 +119,7 @@ Response performOnce(Client& client, const std::string& url) {
   CURLcode code = curl_easy_perform(client.handle);
   setOption(client.handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
   if (code != CURLE_OK && allocationFailed) outOfMemory();
+  if (response.statusNotHttp) throw HttpError("response status line is not HTTP");
   // Without a failed allocation, libcurl's "Out of memory" is its limit on a
   // header line or a chunked body's trailer line.
   if (code == CURLE_OUT_OF_MEMORY || std::strcmp(message, "Out of memory in chunked-encoding") == 0)

@@ -41,6 +41,12 @@ TEST(HostileServer, ABrokenResponseEndsTheRunWithTheClientsReport) {
        "Illegal or missing hexadecimal sequence in chunked-encoding", true},
       {"status line not HTTP", {"ICY 200 OK\r\nContent-Length: 2\r\n\r\nhi"},
        "Received HTTP/0.9 when not allowed", true},
+      // libcurl alone would take this for a header line and the response for a 200.
+      {"status line in lower case", {"http/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nhi"},
+       "response status line is not HTTP", true},
+      {"status line in lower case after an interim response",
+       {"HTTP/1.1 100 Continue\r\n\r\nhttp/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nhi"},
+       "response status line is not HTTP", true},
       {"header line of 1 MB", {"HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\n" + okReply(kPage).substr(17)},
        "response header line too long", true},
       {"trailer line of 1 MB",
