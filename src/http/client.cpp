@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <new>
 
 #include "http/ca_source.h"
@@ -39,8 +40,28 @@ struct Response {
   bool headerEnded = false;  // the blank line after the last header arrived
   bool statusExpected = true;  // the next header line starts a response
   bool statusNotHttp = false;  // a response began with a line other than "HTTP/..."
+  std::string contentLength;   // the value of the response's first Content-Length header
+  bool lengthsDiffer = false;  // a second Content-Length header gave another value
   std::string body;
 };
+
+// Content-Length headers that disagree leave the body's end open to two
+// readings; libcurl would take the last one. Such a response stops the transfer.
+bool noteContentLength(Response& taken, std::string_view line) {
+  TRACE_PROC();
+  constexpr std::string_view kName = "content-length:";
+  if (line.size() < kName.size() || strncasecmp(line.data(), kName.data(), kName.size()) != 0) return true;
+  std::string_view value = line.substr(kName.size());
+  std::size_t first = value.find_first_not_of(" \t");
+  std::size_t last = value.find_last_not_of(" \t\r\n");
+  value = first == std::string_view::npos || last < first ? std::string_view() : value.substr(first, last - first + 1);
+  if (taken.contentLength.empty()) {
+    taken.contentLength = value;
+    return true;
+  }
+  taken.lengthsDiffer = value != taken.contentLength;
+  return !taken.lengthsDiffer;
+}
 
 // The callbacks run inside libcurl, which no exception may cross: a failed
 // allocation stops the transfer and is taken up once libcurl has returned.
@@ -59,26 +80,35 @@ size_t takeBody(char* data, size_t size, size_t count, void* response) {
 // (an interim 1xx one is replaced by the final one). libcurl takes a first
 // line such as "http/1.1 404 Not Found" for an ordinary header and the
 // response for a 200; such a response stops the transfer here.
-size_t takeHeader(char* data, size_t size, size_t count, void* response) {
+bool takeHeaderLine(Response& taken, std::string_view line) {
   TRACE_PROC();
-  Response& taken = *static_cast<Response*>(response);
-  std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
-    try {
-      taken.statusLine = line;
-    } catch (const std::bad_alloc&) {
-      allocationFailed = true;
-      return 0;
-    }
+    taken.statusLine = line;
     taken.headerEnded = false;
     taken.statusExpected = false;
-  } else if (taken.statusExpected) {
+    taken.contentLength.clear();
+    return true;
+  }
+  if (taken.statusExpected) {
     taken.statusNotHttp = true;
-    return 0;
-  } else if (line == "\r\n" || line == "\n") {
+    return false;
+  }
+  if (line == "\r\n" || line == "\n") {
     taken.headerEnded = true;
     std::size_t code = taken.statusLine.find(' ') + 1;
     taken.statusExpected = code < taken.statusLine.size() && taken.statusLine[code] == '1';
+    return true;
+  }
+  return taken.headerEnded || noteContentLength(taken, line);  // trailers after the header are not checked
+}
+
+size_t takeHeader(char* data, size_t size, size_t count, void* response) {
+  TRACE_PROC();
+  try {
+    if (!takeHeaderLine(*static_cast<Response*>(response), std::string_view(data, size * count))) return 0;
+  } catch (const std::bad_alloc&) {
+    allocationFailed = true;
+    return 0;
   }
   return size * count;
 }
@@ -120,6 +150,7 @@ Response performOnce(Client& client, const std::string& url) {
   setOption(client.handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
   if (code != CURLE_OK && allocationFailed) outOfMemory();
   if (response.statusNotHttp) throw HttpError("response status line is not HTTP");
+  if (response.lengthsDiffer) throw HttpError("response with differing Content-Length headers");
   // Without a failed allocation, libcurl's "Out of memory" is its limit on a
   // header line or a chunked body's trailer line.
   if (code == CURLE_OUT_OF_MEMORY || std::strcmp(message, "Out of memory in chunked-encoding") == 0)

@@ -53,6 +53,10 @@ TEST(HostileServer, ABrokenResponseEndsTheRunWithTheClientsReport) {
        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\nX-Big: " + std::string(1 << 20, 'a') +
         "\r\n\r\n"},
        "response trailer line too long", true},
+      // libcurl alone would frame the body by the last one.
+      {"differing Content-Length headers",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\ncontent-length:  " + std::to_string(kPage.size()) + "\r\n\r\n" + kPage},
+       "response with differing Content-Length headers", true},
       {"redirect to a local file", {redirect("file:///etc/passwd", kPage)},
        "Protocol \"file\" not supported or disabled in libcurl", true},
   };
@@ -86,6 +90,8 @@ TEST(HostileServer, RunsThatTakeThePageAsFramed) {
   } cases[] = {
       // HTTP/1.1 frames the body by its declared length: what follows is not
       // part of the page, and the connection is not used again.
+      {"the same Content-Length twice",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPage.size()) + "\r\n" + okReply(kPage).substr(17)}}, {1}},
       {"body larger than declared", {{okReply(kPage) + "<p>more</p>HTTP/1.1 200 OK\r\n\r\n"}}, {1}},
       // Bytes after a redirect's body are not the answer to the next request:
       // that goes on a new connection.
