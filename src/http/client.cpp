@@ -2,36 +2,113 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <new>
+
 #include "http/ca_source.h"
 #include "report/error.h"
 
 namespace http {
 namespace {
 
+// libcurl allocates through these, so that its "Out of memory" can be told
+// apart: a real allocation failure, or one of its size limits on what the
+// server sends (a header line, a trailer), which it reports with the same code.
+bool allocationFailed = false;
+
+void* noted(void* block, size_t size) {
+  if (block == nullptr && size != 0) allocationFailed = true;
+  return block;
+}
+void* curlMalloc(size_t size) { return noted(std::malloc(size), size); }
+void curlFree(void* block) { std::free(block); }
+void* curlRealloc(void* block, size_t size) { return noted(std::realloc(block, size), size); }
+char* curlStrdup(const char* text) { return static_cast<char*>(noted(strdup(text), 1)); }
+void* curlCalloc(size_t count, size_t size) { return noted(std::calloc(count, size), count * size); }
+
+// Memory exhaustion takes the program's out-of-memory ending.
+[[noreturn]] void outOfMemory() {
+  if (std::new_handler handler = std::get_new_handler()) handler();
+  throw std::bad_alloc();
+}
+
 // What one request brings back.
 struct Response {
   std::string statusLine;  // the last status line received, e.g. "HTTP/1.1 200 OK\r\n"
   bool headerEnded = false;  // the blank line after the last header arrived
+  bool statusExpected = true;  // the next header line starts a response
+  bool statusNotHttp = false;  // a response began with a line other than "HTTP/..."
+  std::string contentLength;   // the value of the response's first Content-Length header
+  bool lengthsDiffer = false;  // a second Content-Length header gave another value
   std::string body;
 };
 
+// Content-Length headers that disagree leave the body's end open to two
+// readings; libcurl would take the last one. Such a response stops the transfer.
+bool noteContentLength(Response& taken, std::string_view line) {
+  TRACE_PROC();
+  constexpr std::string_view kName = "content-length:";
+  if (line.size() < kName.size() || strncasecmp(line.data(), kName.data(), kName.size()) != 0) return true;
+  std::string_view value = line.substr(kName.size());
+  std::size_t first = value.find_first_not_of(" \t");
+  std::size_t last = value.find_last_not_of(" \t\r\n");
+  value = first == std::string_view::npos || last < first ? std::string_view() : value.substr(first, last - first + 1);
+  if (taken.contentLength.empty()) {
+    taken.contentLength = value;
+    return true;
+  }
+  taken.lengthsDiffer = value != taken.contentLength;
+  return !taken.lengthsDiffer;
+}
+
+// The callbacks run inside libcurl, which no exception may cross: a failed
+// allocation stops the transfer and is taken up once libcurl has returned.
 size_t takeBody(char* data, size_t size, size_t count, void* response) {
   TRACE_PROC();
-  static_cast<Response*>(response)->body.append(data, size * count);
+  try {
+    static_cast<Response*>(response)->body.append(data, size * count);
+  } catch (const std::bad_alloc&) {
+    allocationFailed = true;
+    return 0;
+  }
   return size * count;
 }
 
 // libcurl hands over each header line; a status line starts a new response
-// (an interim 1xx one is replaced by the final one).
-size_t takeHeader(char* data, size_t size, size_t count, void* response) {
+// (an interim 1xx one is replaced by the final one). libcurl takes a first
+// line such as "http/1.1 404 Not Found" for an ordinary header and the
+// response for a 200; such a response stops the transfer here.
+bool takeHeaderLine(Response& taken, std::string_view line) {
   TRACE_PROC();
-  Response& taken = *static_cast<Response*>(response);
-  std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
     taken.statusLine = line;
     taken.headerEnded = false;
-  } else if (line == "\r\n" || line == "\n") {
+    taken.statusExpected = false;
+    taken.contentLength.clear();
+    return true;
+  }
+  if (taken.statusExpected) {
+    taken.statusNotHttp = true;
+    return false;
+  }
+  if (line == "\r\n" || line == "\n") {
     taken.headerEnded = true;
+    std::size_t code = taken.statusLine.find(' ') + 1;
+    taken.statusExpected = code < taken.statusLine.size() && taken.statusLine[code] == '1';
+    return true;
+  }
+  return taken.headerEnded || noteContentLength(taken, line);  // trailers after the header are not checked
+}
+
+size_t takeHeader(char* data, size_t size, size_t count, void* response) {
+  TRACE_PROC();
+  try {
+    if (!takeHeaderLine(*static_cast<Response*>(response), std::string_view(data, size * count))) return 0;
+  } catch (const std::bad_alloc&) {
+    allocationFailed = true;
+    return 0;
   }
   return size * count;
 }
@@ -68,8 +145,16 @@ Response performOnce(Client& client, const std::string& url) {
   setOption(client.handle, CURLOPT_WRITEDATA, &response);
   setOption(client.handle, CURLOPT_HEADERDATA, &response);
   setOption(client.handle, CURLOPT_ERRORBUFFER, message);
+  allocationFailed = false;
   CURLcode code = curl_easy_perform(client.handle);
   setOption(client.handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  if (code != CURLE_OK && allocationFailed) outOfMemory();
+  if (response.statusNotHttp) throw HttpError("response status line is not HTTP");
+  if (response.lengthsDiffer) throw HttpError("response with differing Content-Length headers");
+  // Without a failed allocation, libcurl's "Out of memory" is its limit on a
+  // header line or a chunked body's trailer line.
+  if (code == CURLE_OUT_OF_MEMORY || std::strcmp(message, "Out of memory in chunked-encoding") == 0)
+    throw HttpError(response.headerEnded ? "response trailer line too long" : "response header line too long");
   if (code != CURLE_OK) throw HttpError(message[0] != '\0' ? message : curl_easy_strerror(code));
   if (!response.headerEnded) throw HttpError("Connection closed inside the response header");
   return response;
@@ -100,7 +185,7 @@ std::string redirectTarget(CURL* handle, const Response& response) {
 Client createClient(const ClientSettings& settings) {
   TRACE_PROC();
   CaSource trusted = findCaSource();
-  CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+  CURLcode init = curl_global_init_mem(CURL_GLOBAL_DEFAULT, curlMalloc, curlFree, curlRealloc, curlStrdup, curlCalloc);
   if (init != CURLE_OK) throw HttpError(curl_easy_strerror(init));
   Client client;
   client.maxRedirects = settings.maxRedirects;

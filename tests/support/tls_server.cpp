@@ -203,6 +203,11 @@ void TlsServer::handle(int socket) {
     if (nextReply_ == script_.replies.size()) break;
     const ServerReply& reply = script_.replies[nextReply_++];
     if (!reply.bytes.empty()) SSL_write(ssl, reply.bytes.data(), static_cast<int>(reply.bytes.size()));
+    if (!reply.repeat.empty()) {
+      while (SSL_write(ssl, reply.repeat.data(), static_cast<int>(reply.repeat.size())) > 0) {
+      }
+      break;
+    }
     if (reply.then == ServerReply::Then::Close) {
       SSL_shutdown(ssl);
       break;

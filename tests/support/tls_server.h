@@ -27,6 +27,7 @@ struct ServerReply {
   };
   std::string bytes;  // written once the request's header block has been read; "{PORT}" becomes the port
   Then then = Then::KeepOpen;
+  std::string repeat;  // when set: written after bytes over and over until the client goes away
 };
 
 struct ServerScript {

@@ -1,0 +1,66 @@
+// Whole runs whose standard output fails: the walk's first piece output
+// reports the failure, the client is closed, exit status 1.
+#include <gtest/gtest.h>
+
+#include "main/served_run.h"
+#include "support/tls_server.h"
+
+namespace {
+
+// A page whose JSON document makes the walk write far more than a pipe holds
+// (64 KiB), so that a reader that stops early makes a later write fail.
+std::string page() {
+  std::string json = "{";
+  for (int i = 0; i < 5000; ++i) json += (i > 0 ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
+  json += "}";
+  return "<html><body><div class=\"css-19re50j\"><p class=\"css-svet6u\">Wohnung</p></div>"
+         "<script type=\"application/json\">" + json + "</script></body></html>";
+}
+
+struct Served {
+  ChildResult result;  // its standard output with the server's URL written as "{URL}"
+  std::size_t outBytes = 0;  // as received
+  bool closeNotify = false;
+};
+
+Served runWith(const ChildOptions& options) {
+  TlsServer server({testPki().localhost, {{okReply(page())}}});
+  Served served;
+  served.result = runListingInChild(server.url(kListingPath), options);
+  server.finish();
+  served.outBytes = served.result.out.size();
+  std::string url = server.url(kListingPath);
+  if (std::size_t at = served.result.out.find(url); at != std::string::npos) served.result.out.replace(at, url.size(), "{URL}");
+  served.closeNotify = server.connections().size() == 1 && server.connections()[0].closeNotify;
+  return served;
+}
+
+TEST(OutputFailureRun, EndsWithThePieceOutputErrorAndClosesTheConnection) {
+  Served complete = runWith({});
+  ASSERT_EQ(complete.result.exitStatus, 0) << complete.result.err;
+  ASSERT_GT(complete.result.out.size(), 100000u);
+
+  struct Case {
+    const char* name;
+    ChildOptions options;
+    std::size_t outBytes;  // a prefix of the complete run's output
+    std::string error;
+  } cases[] = {
+      {"standard output closed", {.closeStdout = true}, 0, "errno: 9 `Bad file descriptor`"},
+      {"full disk", {.stdoutPath = "/dev/full"}, 0, "errno: 28 `No space left on device`"},
+      {"reader exits after 100 bytes", {.pipeReadLimit = 100}, 100,
+       "errno: 32 `Broken pipe`"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Served served = runWith(c.options);
+    EXPECT_EQ(served.outBytes, c.outBytes);
+    EXPECT_TRUE(complete.result.out.starts_with(served.result.out)) << served.result.out;
+    EXPECT_EQ(lastLine(served.result.err), "Error: unhandled exception: " + c.error + " [IOError]\n");
+    EXPECT_EQ(served.result.exitStatus, 1);
+    EXPECT_EQ(served.result.signal, 0);
+    EXPECT_TRUE(served.closeNotify);
+  }
+}
+
+}  // namespace
