@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -63,12 +65,28 @@ bool noteContentLength(Response& taken, std::string_view line) {
   return !taken.lengthsDiffer;
 }
 
+// A body of declared length gets its storage at once, so that a large page is
+// not copied while it grows. A declared length beyond this is not trusted
+// that far: the body then grows as it arrives.
+constexpr std::size_t kLargestReservation = std::size_t{256} << 20;
+
+void reserveDeclaredLength(Response& taken) {
+  TRACE_PROC();
+  std::size_t declared = 0;
+  const std::string& text = taken.contentLength;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), declared);
+  if (error == std::errc() && end == text.data() + text.size())
+    taken.body.reserve(std::min(declared, kLargestReservation));
+}
+
 // The callbacks run inside libcurl, which no exception may cross: a failed
 // allocation stops the transfer and is taken up once libcurl has returned.
 size_t takeBody(char* data, size_t size, size_t count, void* response) {
   TRACE_PROC();
+  Response& taken = *static_cast<Response*>(response);
   try {
-    static_cast<Response*>(response)->body.append(data, size * count);
+    if (taken.body.empty()) reserveDeclaredLength(taken);
+    taken.body.append(data, size * count);
   } catch (const std::bad_alloc&) {
     allocationFailed = true;
     return 0;
