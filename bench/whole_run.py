@@ -77,16 +77,17 @@ def serve(port, cert, key):
 
 
 def timed(argv, env, stdout):
-    """Runs argv; returns (wall seconds, peak RSS in bytes, exit status)."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, stdout=stdout, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    err = proc.stderr.read()
-    if proc.returncode != 0:
-        sys.exit(f"{argv[0]} failed ({proc.returncode}): {err.decode(errors='replace')[-500:]}")
-    return wall, usage.ru_maxrss * 1024
+    """Runs argv; returns (wall seconds, peak RSS in bytes). The peak comes from
+    /usr/bin/time, since a child forked from this process would count this
+    process's own pages before its exec."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        start = time.perf_counter()
+        proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv, env=env,
+                              stdout=stdout, stderr=subprocess.PIPE)
+        wall = time.perf_counter() - start
+        if proc.returncode != 0:
+            sys.exit(f"{argv[0]} failed ({proc.returncode}): {proc.stderr.decode(errors='replace')[-500:]}")
+        return wall, int(report.read().split()[-1]) * 1024
 
 
 def timed_to_pipe(argv, env):

@@ -25,7 +25,12 @@ std::vector<const Node*> descendantElements(const Node* start, std::string_view 
 
 std::string innerText(const Node* node) {
   TRACE_PROC();
+  // Sized ahead: a page's JSON document can be most of the page.
+  std::size_t length = 0;
+  for (const Node* n = node; n != nullptr; n = nextInSubtree(n, node))
+    if (n->kind == NodeKind::Text || n->kind == NodeKind::Entity) length += n->text.size();
   std::string text;
+  text.reserve(length);
   for (const Node* n = node; n != nullptr; n = nextInSubtree(n, node))
     if (n->kind == NodeKind::Text || n->kind == NodeKind::Entity) text.append(n->text);
   return text;

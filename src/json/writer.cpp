@@ -108,25 +108,32 @@ const char* findEscaped(const char* p, const char* end) {
   return p;
 }
 
+// Reserves as it goes, not for the worst case of the whole string, so that a
+// text sized ahead by compactLength never has to grow.
 void writeString(Sink& s, std::string_view bytes) {
   TRACE_PROC();
-  reserve(s, bytes.size() * kLongestEscape + 2);
-  char* out = s.p;
-  *out++ = '"';
+  put(s, '"');
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   while (p != end) {
     const char* stop = findEscaped(p, end);
-    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
-    out += stop - p;
+    put(s, std::string_view(p, static_cast<std::size_t>(stop - p)));
     if (stop == end) break;
     unsigned char c = static_cast<unsigned char>(*stop);
-    std::memcpy(out, kEscapes.text[c], kLongestEscape);
-    out += kEscapes.size[c];
+    reserve(s, kLongestEscape);
+    std::memcpy(s.p, kEscapes.text[c], kLongestEscape);
+    s.p += kEscapes.size[c];
     p = stop + 1;
   }
-  *out++ = '"';
-  s.p = out;
+  put(s, '"');
+}
+
+std::size_t stringLength(std::string_view bytes) {
+  std::size_t length = bytes.size() + 2;
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while ((p = findEscaped(p, end)) != end) length += kEscapes.size[static_cast<unsigned char>(*p++)] - 1;
+  return length;
 }
 
 // The float rule into `text` (32 bytes); returns the end of what it wrote.
@@ -223,8 +230,28 @@ void appendCompact(std::string& out, const Node& node, std::vector<Span>* spans)
 std::string compactText(const Node& node) {
   TRACE_PROC();
   std::string out;
+  out.reserve(compactLength(node));
   appendCompact(out, node);
   return out;
+}
+
+std::size_t compactLength(const Node& node) {
+  TRACE_PROC();
+  char buffer[32];
+  switch (node.kind) {
+    case Kind::String: return node.numberText ? node.size : stringLength(stringText(node));
+    case Kind::Object: {
+      std::size_t length = 2 + (node.size == 0 ? 0 : node.size - 1);
+      for (const Member& m : members(node)) length += stringLength(memberName(m)) + 1 + compactLength(m.value);
+      return length;
+    }
+    case Kind::Array: {
+      std::size_t length = 2 + (node.size == 0 ? 0 : node.size - 1);
+      for (const Node& e : elements(node)) length += compactLength(e);
+      return length;
+    }
+    default: return scalarText(node, buffer).size();
+  }
 }
 
 }  // namespace json

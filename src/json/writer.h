@@ -21,6 +21,9 @@ struct Span {
 void appendCompact(std::string& out, const Node& node, std::vector<Span>* spans = nullptr);
 std::string compactText(const Node& node);
 
+// The length of the compact text of `node`, to size a text ahead.
+std::size_t compactLength(const Node& node);
+
 // A double quote, `bytes` under the JSON string rule, a double quote. The
 // double quote and the backslash get a backslash; BS TAB LF FF CR become b t n
 // f r after a backslash, 0x0B "\u000b", other bytes below 0x20 "\u00XX" with

@@ -58,6 +58,7 @@ std::string_view containerText(const json::Node& value, const json::Node& enclos
   const json::Span* span = find(&value);
   if (span == nullptr) {
     texts.written.clear();
+    texts.text.reserve(texts.text.size() + json::compactLength(enclosing));
     json::appendCompact(texts.text, enclosing, &texts.written);
     reserveSlots(texts.written.size());
     for (const json::Span& s : texts.written) insert(s);

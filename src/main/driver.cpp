@@ -20,7 +20,7 @@ struct RunValues {
   std::string html;         // the page text as received
   ::html::Tree node;        // the page's element tree
   DescriptorList entry;     // the two built-in rules with what they collect
-  std::string jsonString;   // the JSON text taken from the page
+  std::string_view jsonString;  // the JSON text, as collected in entry
   json::Tree jsonNode;      // its JSON tree
 };
 RunValues run;

@@ -4,12 +4,12 @@
 #include "report/call_trace.h"
 #include "report/error.h"
 
-std::string cleanJsonText(std::string_view text) {
+std::string_view cleanJsonText(std::string_view text) {
   TRACE_PROC();
-  return std::string(text);
+  return text;
 }
 
-void jsonStage(const DescriptorList& entry, std::string& jsonString, json::Tree& jsonNode) {
+void jsonStage(const DescriptorList& entry, std::string_view& jsonString, json::Tree& jsonNode) {
   TRACE_PROC();
   // The list holds the two built-in descriptors; the second is "script-json".
   if (entry.size() < 2 || entry[1].content.empty()) throw IndexError("index out of bounds, the container is empty");

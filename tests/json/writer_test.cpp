@@ -90,11 +90,15 @@ TEST(JsonWriter, CompactTextOfEachKind) {
       {"\"x\\u001by\\/'\"", "\"x\\u001By/'\""},
       {"{}", "{}"},
       {"[]", "[]"},
+      {R"([1.5e300, 1e-7, 0.1, "\u0000\u000b\"\\\t", {"\u001f": 1e400}])",
+       R"([1.5e+300,1e-07,0.1,"\u0000\u000b\"\\\t",{"\u001F":inf}])"},
       {" { \"a\\n\" : [ 1 , { } , [ ] ] , \"\" : \"\" } ", "{\"a\\n\":[1,{},[]],\"\":\"\"}"},
   };
   for (const Case& c : cases) {
     json::Tree t = json::readJson(c.in);
     EXPECT_EQ(json::compactText(*t.root), c.out) << c.in;
+    // The length that sizes texts ahead is exact.
+    EXPECT_EQ(json::compactLength(*t.root), std::string_view(c.out).size()) << c.in;
   }
 }
 

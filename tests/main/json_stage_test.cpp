@@ -21,7 +21,7 @@ DescriptorList entryWith(std::vector<std::string> content) {
 ChildResult stage(const DescriptorList& entry, std::string* jsonText = nullptr) {
   return runInChild([&] {
     installFatalHandlers();
-    std::string jsonString;
+    std::string_view jsonString;
     json::Tree jsonNode;
     try {
       jsonStage(entry, jsonString, jsonNode);
