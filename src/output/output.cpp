@@ -25,6 +25,18 @@ int ignoredErrno = 0;
   throw IOError(std::move(message));
 }
 
+// Puts bytes into stdout's buffer. When the buffer has room, they are copied
+// straight in, as putc_unlocked does; otherwise (a full buffer, or a line- or
+// unbuffered stream, whose buffer never shows room) stdio takes them.
+inline std::size_t put(const char* data, std::size_t size) {
+  if (static_cast<std::size_t>(stdout->_IO_write_end - stdout->_IO_write_ptr) >= size) [[likely]] {
+    std::memcpy(stdout->_IO_write_ptr, data, size);
+    stdout->_IO_write_ptr += size;
+    return size;
+  }
+  return fwrite_unlocked(data, 1, size, stdout);
+}
+
 }  // namespace
 
 Decimal::Decimal(std::int64_t value) {
@@ -34,7 +46,7 @@ Decimal::Decimal(std::int64_t value) {
 void writeLine(std::initializer_list<std::string_view> pieces) {
   TRACE_PROC();
   flockfile(stdout);
-  for (std::string_view p : pieces) fwrite_unlocked(p.data(), 1, p.size(), stdout);
+  for (std::string_view p : pieces) put(p.data(), p.size());
   fputc_unlocked('\n', stdout);
   fflush_unlocked(stdout);
   if (ferror_unlocked(stdout)) ignoredErrno = errno;
@@ -43,8 +55,7 @@ void writeLine(std::initializer_list<std::string_view> pieces) {
 
 void writePiece(std::string_view text) {
   TRACE_PROC();
-  errno = 0;
-  std::size_t written = fwrite_unlocked(text.data(), 1, text.size(), stdout);
+  std::size_t written = put(text.data(), text.size());
   if (ferror_unlocked(stdout)) [[unlikely]]
     raiseStreamError(written != text.size() && errno != 0 ? errno : ignoredErrno != 0 ? ignoredErrno : errno);
   if (written != text.size()) [[unlikely]]
@@ -60,6 +71,6 @@ void writePieceInt(std::int64_t value) {
   TRACE_PROC();
   Decimal d(value);
   errno = 0;
-  if (fwrite_unlocked(d.digits, 1, d.length, stdout) != d.length) [[unlikely]]
+  if (put(d.digits, d.length) != d.length) [[unlikely]]
     raiseStreamError(errno != 0 ? errno : ignoredErrno);
 }
