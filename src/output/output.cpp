@@ -30,6 +30,7 @@ int ignoredErrno = 0;
 // unbuffered stream, whose buffer never shows room) stdio takes them.
 inline std::size_t put(const char* data, std::size_t size) {
   if (static_cast<std::size_t>(stdout->_IO_write_end - stdout->_IO_write_ptr) >= size) [[likely]] {
+    if (size == 0) return 0;  // an empty view may have no storage at all
     std::memcpy(stdout->_IO_write_ptr, data, size);
     stdout->_IO_write_ptr += size;
     return size;

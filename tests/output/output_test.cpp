@@ -61,8 +61,8 @@ TEST(Output, PipeReaderThatStopsEarlyKeepsWhatItRead) {
       [] {
         installFatalHandlers();
         try {
-          writeLine({"first"});
-          writeLine({"second"});
+          // More than a pipe holds, so that the writes outlast the reader.
+          for (int i = 0; i < 100000; ++i) writeLine({"first"});
           writePiece("x");
         } catch (const Error& e) {
           writeReport(e);
