@@ -51,6 +51,16 @@ const std::string kPage =
     "<html><body><div class=\"css-19re50j\"><p class=\"css-svet6u\">Wohnung</p></div>"
     "<script type=\"application/json\">{\"a\": 1}</script></body></html>";
 
+// The header lines of the two built-in descriptors, before the extraction.
+const std::string kTestHeader =
+    "descriptor 0 content: (name: \"test\", html_tag: \"p\", html_context_tag: \"div\", "
+    "html_context_attrs: \"class\", html_context_key: \"css-19re50j\", contains_string: \"\", "
+    "aattrs: \"class\", attrs_key: \"css-svet6u\", content: @[], getInline: false)\n";
+const std::string kScriptJsonHeader =
+    "descriptor 1 content: (name: \"script-json\", html_tag: \"\", html_context_tag: \"script\", "
+    "html_context_attrs: \"type\", html_context_key: \"application/json\", contains_string: \"\", "
+    "aattrs: \"\", attrs_key: \"\", content: @[], getInline: false)\n";
+
 std::string ok(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
@@ -66,9 +76,7 @@ TEST(Driver, CompleteRunPrintsTheWholeTraceAndClosesTheConnection) {
   EXPECT_EQ(result.out,
             urlLines(server.url(kPath)) +
                 "###########\n"
-                "descriptor 0 content: (name: \"test\", html_tag: \"p\", html_context_tag: \"div\", "
-                "html_context_attrs: \"class\", html_context_key: \"css-19re50j\", contains_string: \"\", "
-                "aattrs: \"class\", attrs_key: \"css-svet6u\", content: @[], getInline: false)\n"
+                + kTestHeader +
                 "1\n"
                 "1\n"
                 "c.attrs[key]: css-19re50j\n"
@@ -76,9 +84,7 @@ TEST(Driver, CompleteRunPrintsTheWholeTraceAndClosesTheConnection) {
                 "found key [class] in : <p class=\"css-svet6u\">Wohnung</p>\n"
                 "value: css-svet6u\n"
                 "KEY_MATCH\n"
-                "descriptor 1 content: (name: \"script-json\", html_tag: \"\", html_context_tag: \"script\", "
-                "html_context_attrs: \"type\", html_context_key: \"application/json\", contains_string: \"\", "
-                "aattrs: \"\", attrs_key: \"\", content: @[], getInline: false)\n"
+                + kScriptJsonHeader +
                 "1\n"
                 "1\n"
                 "c.attrs[key]: application/json\n"
@@ -107,13 +113,9 @@ TEST(Driver, APageWithoutJsonFailsAfterTheWholeExtractionTrace) {
   EXPECT_EQ(result.out,
             urlLines(server.url(kPath)) +
                 "###########\n"
-                "descriptor 0 content: (name: \"test\", html_tag: \"p\", html_context_tag: \"div\", "
-                "html_context_attrs: \"class\", html_context_key: \"css-19re50j\", contains_string: \"\", "
-                "aattrs: \"class\", attrs_key: \"css-svet6u\", content: @[], getInline: false)\n"
+                + kTestHeader +
                 "0\n"
-                "descriptor 1 content: (name: \"script-json\", html_tag: \"\", html_context_tag: \"script\", "
-                "html_context_attrs: \"type\", html_context_key: \"application/json\", contains_string: \"\", "
-                "aattrs: \"\", attrs_key: \"\", content: @[], getInline: false)\n"
+                + kScriptJsonHeader +
                 "0\n"
                 "No html_tag specified, return whole context as string\n");
   EXPECT_TRUE(result.err.ends_with(
