@@ -20,10 +20,3 @@ std::string memberText(std::string_view name, const json::Node* value) {
   appendMemberText(out, name, value);
   return out;
 }
-
-bool quotedUnchanged(std::string_view name) {
-  TRACE_PROC();
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '\\') return false;
-  return true;
-}

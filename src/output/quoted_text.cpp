@@ -39,3 +39,10 @@ std::string quotedText(std::string_view text) {
   appendQuoted(out, text);
   return out;
 }
+
+bool quotedUnchanged(std::string_view text) {
+  TRACE_PROC();
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '\\') return false;
+  return true;
+}

@@ -28,4 +28,11 @@ TEST(QuotedText, AllBytesFromSpaceToTildeButThreeUnchanged) {
   }
 }
 
+TEST(QuotedText, UnchangedExactlyWhenQuotingAddsOnlyTheQuotes) {
+  for (int c = 0; c < 256; ++c) {
+    std::string text(1, static_cast<char>(c));
+    EXPECT_EQ(quotedUnchanged(text), quotedText(text) == "\"" + text + "\"") << c;
+  }
+}
+
 }  // namespace
