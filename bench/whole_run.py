@@ -23,7 +23,7 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-GEN = os.path.join(ROOT, "..", "shared", "tools", "gen-listing-page.py")
+GEN = os.path.join(ROOT, "bench", "gen_listing_page.py")
 PATH = "/immobilien/marktplatz/lenzburg/mieten?page=2"
 
 

@@ -22,9 +22,8 @@ for t in "${targets[@]}"; do
     json_*) seeds=(fuzz/corpus/json) ;;
     *) seeds=(fuzz/corpus/html) ;;
   esac
-  # The JSON test suite beside the project seeds the JSON target too.
-  suite=../shared/testdata/jsontestsuite/test_parsing
-  [[ $t == json_* && -d $suite ]] && seeds+=("$suite")
+  # The JSON test suite seeds the JSON target too.
+  [[ $t == json_* ]] && seeds+=(tests/data/jsontestsuite/test_parsing)
   echo "== $t for ${seconds}s"
   if ! build-fuzz/fuzz/$t -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
       -artifact_prefix=build-fuzz/"$t"- -print_final_stats=1 "$work" "${seeds[@]}" 2>build-fuzz/"$t".log; then

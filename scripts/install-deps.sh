@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and benchmarking need,
-# when any of them is missing. Runs as root or through sudo.
+# Installs the Debian packages that building, testing, fuzzing and
+# benchmarking need, when any of them is missing (curl and time serve
+# bench/whole_run.py). Runs as root or through sudo.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libxml2-dev rapidjson-dev
   clang libclang-rt-14-dev
+  curl time
 )
 
 missing=()

@@ -87,7 +87,7 @@ struct DiscardedOutput {
 };
 
 TEST(JsonTestSuite, EveryFileThroughReaderAndWalk) {
-  std::filesystem::path dir = std::filesystem::path(SHARED_DIR) / "testdata/jsontestsuite/test_parsing";
+  std::filesystem::path dir = std::filesystem::path(TEST_DATA_DIR) / "jsontestsuite/test_parsing";
   std::map<std::string, bool> accepted;
   {
     DiscardedOutput discard;
