@@ -1,9 +1,9 @@
 #include "main/driver.h"
-#include "report/fatal.h"
+#include "main/process_start.h"
 
 // Arguments are ignored: the URL and everything else are built in. The driver
 // is the outermost entry of the call trace.
 int main() {
-  installFatalHandlers();
+  startProcess();
   return runListing(listingUrl(), http::ClientSettings{});
 }

@@ -47,10 +47,15 @@ Decimal::Decimal(std::int64_t value) {
 void writeLine(std::initializer_list<std::string_view> pieces) {
   TRACE_PROC();
   flockfile(stdout);
+  int callersErrno = errno;
+  errno = 0;
   for (std::string_view p : pieces) put(p.data(), p.size());
   fputc_unlocked('\n', stdout);
   fflush_unlocked(stdout);
-  if (ferror_unlocked(stdout)) ignoredErrno = errno;
+  // Only a write that failed in this call sets errno: a line that merely finds
+  // the error flag of an earlier one keeps that one's errno.
+  if (errno != 0 && ferror_unlocked(stdout)) ignoredErrno = errno;
+  else errno = callersErrno;
   funlockfile(stdout);
 }
 

@@ -3,7 +3,8 @@
 // Line output writes whole lines under the stream lock and flushes; its write
 // errors are ignored (the stream keeps its error flag). Piece output writes one
 // piece without newline or flush and raises IOError on a failure, also on one
-// that an earlier line output left on the stream.
+// that an earlier line output left on the stream (with the errno of the write
+// that failed there).
 #pragma once
 
 #include <cstdint>

@@ -63,4 +63,32 @@ TEST(OutputFailureRun, EndsWithThePieceOutputErrorAndClosesTheConnection) {
   }
 }
 
+// The program started with standard output closed: its own first output
+// fails, and every later one, also once libcurl has opened its sockets. On a
+// page whose extraction trace (about 40 bytes a div) outgrows a socket's buffer
+// a write into a socket of libcurl's would show.
+TEST(OutputFailureRun, StartedWithStandardOutputClosed) {
+  std::string divs;
+  for (int i = 0; i < 10000; ++i) divs += "<div class=\"other\"></div>";
+  const std::string script = "<script type=\"application/json\">{\"a\":1}</script>";
+  struct Case {
+    const char* name;
+    std::string page;
+  } cases[] = {
+      {"small page", "<html><body>" + script + "</body></html>"},
+      {"extraction trace of 400 kB", "<html><body>" + divs + script + "</body></html>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TlsServer server({testPki().localhost, {{okReply(c.page)}}});
+    ChildOptions options{.closeStdout = true};
+    options.env = {"SSL_CERT_FILE=" + testPki().caFile, "SSL_CERT_DIR=/nonexistent"};
+    ChildResult result = runProgram({DRIVER_BINARY, server.url(kListingPath)}, options);
+    server.finish();
+    EXPECT_EQ(lastLine(result.err), "Error: unhandled exception: errno: 9 `Bad file descriptor` [IOError]\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.signal, 0);
+  }
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "main/driver.h"
-#include "report/fatal.h"
+#include "main/process_start.h"
 #include "support/child_process.h"
 #include "support/test_pki.h"
 
@@ -21,7 +21,7 @@ inline ChildResult runListingInChild(const std::string& url, const ChildOptions&
       [&] {
         setenv("SSL_CERT_FILE", testPki().caFile.c_str(), 1);
         setenv("SSL_CERT_DIR", "/nonexistent", 1);
-        installFatalHandlers();
+        startProcess();
         return runListing(url, {});
       },
       options);

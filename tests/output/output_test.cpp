@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "report/error.h"
 #include "report/fatal.h"
 #include "support/child_process.h"
@@ -54,6 +58,30 @@ TEST(Output, WriteFailuresReachTheNextPiece) {
     EXPECT_EQ(r.signal, 0) << c.name;
     EXPECT_EQ(lastLine(r.err), "Error: unhandled exception: " + c.message + " [IOError]") << c.name;
   }
+}
+
+// Once a line has failed, a later line that finds only the stream's error flag
+// leaves the failed write's errno for the next piece, whatever errno holds
+// meanwhile; here the closed descriptor's number is even reused in between.
+TEST(Output, TheNextPieceReportsTheErrnoOfTheWriteThatFailed) {
+  ChildResult r = runInChild(
+      [] {
+        installFatalHandlers();
+        try {
+          writeLine({"fails"});
+          if (open("/dev/null", O_WRONLY) != STDOUT_FILENO) return 2;
+          errno = EAGAIN;
+          writeLine({"written"});
+          writePiece("x");
+        } catch (const Error& e) {
+          writeReport(e);
+          return 1;
+        }
+        return 0;
+      },
+      {.closeStdout = true});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(lastLine(r.err), "Error: unhandled exception: errno: 9 `Bad file descriptor` [IOError]");
 }
 
 TEST(Output, PipeReaderThatStopsEarlyKeepsWhatItRead) {

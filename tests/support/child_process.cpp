@@ -47,10 +47,12 @@ ChildResult run(const std::function<void()>& child, const ChildOptions& options)
     } else {
       dup2(outFd, STDOUT_FILENO);
     }
-    if (options.closeStdout) close(STDOUT_FILENO);
     dup2(errFd, STDERR_FILENO);
     int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
+    if (devNull != STDIN_FILENO) close(devNull);
+    // Last, so that no descriptor opened here takes the closed one's number.
+    if (options.closeStdout) close(STDOUT_FILENO);
     if (options.memoryLimitBytes != 0) {
       rlimit limit{options.memoryLimitBytes, options.memoryLimitBytes};
       setrlimit(RLIMIT_AS, &limit);
