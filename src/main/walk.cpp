@@ -1,5 +1,6 @@
 #include "main/walk.h"
 
+#include <optional>
 #include <string>
 
 #include "json/writer.h"
@@ -22,15 +23,14 @@ std::string joined(std::string_view path, std::string_view separator, std::strin
   return s;
 }
 
-// Open while a walk runs; the outermost one drops the walk's texts when it ends.
-struct WalkScope {
-  WalkScope() { ++active; }
-  ~WalkScope() {
-    if (--active == 0) forgetContainerTexts();
-  }
-  WalkScope(const WalkScope&) = delete;
-  WalkScope& operator=(const WalkScope&) = delete;
-  static inline int active = 0;
+// The texts of the walk that a call belongs to: the caller's, or the call's own
+// when it starts the walk.
+struct WalkTexts {
+  explicit WalkTexts(ContainerTexts* given) : texts(given != nullptr ? *given : own.emplace()) {}
+  WalkTexts(const WalkTexts&) = delete;
+  WalkTexts& operator=(const WalkTexts&) = delete;
+  std::optional<ContainerTexts> own;
+  ContainerTexts& texts;
 };
 
 // The text that a member line shows for `value`, a member of `object`, taken
@@ -41,12 +41,13 @@ struct ValueText {
   bool bare;
 };
 
-ValueText valueText(const json::Node& value, const json::Node& object, std::string& scratch, char (&number)[32]) {
+ValueText valueText(ContainerTexts& texts, const json::Node& value, const json::Node& object, std::string& scratch,
+                    char (&number)[32]) {
   TRACE_PROC();
   switch (value.kind) {
     case Kind::Object:
     case Kind::Array:
-      if (json::length(value) != 0) return {containerText(value, object), false};
+      if (json::length(value) != 0) return {containerText(texts, value, object), false};
       break;
     case Kind::String:
       if (value.numberText) return {json::stringText(value), false};
@@ -61,12 +62,12 @@ ValueText valueText(const json::Node& value, const json::Node& object, std::stri
 
 }  // namespace
 
-void main_loop(const json::Node& node, std::int64_t depth, std::string_view path) {
+void main_loop(const json::Node& node, std::int64_t depth, std::string_view path, ContainerTexts* texts) {
   TRACE_PROC();
-  WalkScope scope;
+  WalkTexts walk(texts);
   if (json::length(node) == 0) return;
   if (node.kind == Kind::Array) {
-    do_array_loop(node, depth, path, "");
+    do_array_loop(node, depth, path, "", &walk.texts);
     return;
   }
   // The walk never changes the tree, so both passes read the member table
@@ -85,20 +86,21 @@ void main_loop(const json::Node& node, std::int64_t depth, std::string_view path
       appendQuoted(quoted, name);
       name = quoted;
     }
-    ValueText value = valueText(m.value, node, scalar, number);
+    ValueText value = valueText(walk.texts, m.value, node, scalar, number);
     static constexpr std::string_view kBetween[2][2] = {{", val: ", ", val: \""}, {"\", val: ", "\", val: \""}};
     writeLine({plainName ? "element: (key: \"" : "element: (key: ", name, kBetween[plainName][value.bare], value.text,
                value.bare ? "\") path: " : ") path: ", path});
   }
   for (const json::Member& m : json::members(node)) {
-    if (m.value.kind == Kind::Object) do_loop(m.value, depth, path, json::memberName(m));
-    else if (m.value.kind == Kind::Array) do_array_loop(m.value, depth + 1, path, json::memberName(m));
+    if (m.value.kind == Kind::Object) do_loop(m.value, depth, path, json::memberName(m), &walk.texts);
+    else if (m.value.kind == Kind::Array) do_array_loop(m.value, depth + 1, path, json::memberName(m), &walk.texts);
   }
 }
 
-void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key) {
+void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key,
+             ContainerTexts* texts) {
   TRACE_PROC();
-  WalkScope scope;
+  WalkTexts walk(texts);
   std::string objectPath = joined(path, "-", node_key);
   dbg_dl(depth);
   writePiece(objectPath);
@@ -108,13 +110,14 @@ void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, 
   for (const json::Member& m : json::members(node)) {
     dbg_dl(depth);
     writePieces({path, "-", json::memberName(m), " [", json::kindName(m.value.kind), "] \n"});
-    main_loop(m.value, depth + 1, objectPath);
+    main_loop(m.value, depth + 1, objectPath, &walk.texts);
   }
 }
 
-void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key) {
+void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key,
+                   ContainerTexts* texts) {
   TRACE_PROC();
-  WalkScope scope;
+  WalkTexts walk(texts);
   dbg_al(depth);
   writeLine({"Key: ", node_key});
   dbg_al(depth);
@@ -126,6 +129,6 @@ void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view 
     dbg_al(depth);
     writeLine({"node : ", "array_node_len: ", Decimal(static_cast<std::int64_t>(json::length(e))), " ,subkind: ",
                json::kindName(e.kind), "mainkind: ", mainKind});
-    main_loop(e, depth + 1, elementPath);
+    main_loop(e, depth + 1, elementPath, &walk.texts);
   }
 }

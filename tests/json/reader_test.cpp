@@ -133,17 +133,23 @@ TEST(JsonReader, Numbers) {
             "-,0,7,-7,1.0,-0.5,1e,1e+,-.,-e5,inf,-inf,0.0,-0.0,2.5,1.0,100000.0,"
             "0.3,4.940656458412465e-324,2.225073858507201e-308,"
             "123456789012345678901234567890]");
-  json::Tree t = json::readJson("[1,1.5,1e2,\"1\",-,99999999999999999999,1e]");
+  // A dangling exponent mark keeps the token as text even where its mantissa
+  // alone would overflow or underflow.
+  const std::string zeros(400, '0');
+  for (const std::string& token : {"1" + zeros + "e", "-1" + zeros + ".5E+", "0." + zeros + "1e-"})
+    EXPECT_EQ(compactOf("[" + token + "]"), "[" + token + "]");
+  json::Tree t = json::readJson("[1,1.5,1e2,\"1\",-,99999999999999999999,1e,1" + zeros + "e]");
   const json::Node* e = t.root->elements;
-  json::Kind kinds[] = {json::Kind::Int, json::Kind::Float, json::Kind::Float, json::Kind::String,
-                        json::Kind::String, json::Kind::String, json::Kind::String};
-  bool marks[] = {false, false, false, false, true, true, true};
-  for (int i = 0; i < 7; ++i) {
+  json::Kind kinds[] = {json::Kind::Int,    json::Kind::Float,  json::Kind::Float,  json::Kind::String,
+                        json::Kind::String, json::Kind::String, json::Kind::String, json::Kind::String};
+  bool marks[] = {false, false, false, false, true, true, true, true};
+  for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(e[i].kind, kinds[i]) << i;
     EXPECT_EQ(e[i].numberText, marks[i]) << i;
   }
   EXPECT_EQ(json::stringText(e[5]), "99999999999999999999");
   EXPECT_EQ(json::length(e[5]), 0u);
+  EXPECT_EQ(json::stringText(e[7]), "1" + zeros + "e");
 }
 
 TEST(JsonReader, StringsAndEscapes) {

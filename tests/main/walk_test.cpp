@@ -168,6 +168,53 @@ TEST(Walk, EmptyArrayLineIsContinuedByTheNextOutput) {
              "    0[do_loop]childs: \n");
 }
 
+// The trace prefix of `depth`.
+std::string at(int depth) { return std::string(4 * (depth + 1), ' ') + std::to_string(depth); }
+
+// The lines of do_array_loop for `key`, an array holding one integer.
+std::string oneIntegerArray(int depth, const std::string& key) {
+  std::string p = at(depth) + "[array_loop]";
+  return p + "Key: " + key + "\n" + p + "Array Length1\n" + p + p +
+         "node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n";
+}
+
+// More containers than the walk's first text table holds, both in one text (the
+// first element's) and over the many texts of the later elements; every member
+// line prints its own value.
+TEST(Walk, MemberTextsOfManyContainers) {
+  const int inner = 600;
+  const int later = 2000;
+  std::string text = "[{\"big\":[";
+  std::string big = "[";
+  for (int j = 0; j < inner; ++j) {
+    std::string item = std::string(j ? "," : "") + "{\"a\":[" + std::to_string(j) + "]}";
+    text += item;
+    big += item;
+  }
+  text += "]}";
+  big += "]";
+  for (int i = 0; i < later; ++i) text += ",{\"k\":[" + std::to_string(i) + "]}";
+  text += "]";
+
+  const std::string element = at(0) + "[array_loop]node : array_node_len: 1 ,subkind: JObjectmainkind: JArray\n";
+  std::string expected = at(0) + "[array_loop]Key: \n" + at(0) + "[array_loop]Array Length" +
+                         std::to_string(later + 1) + "\n" + at(0) + "[array_loop]";
+  expected += element + at(1) + "[main_loop]element: (key: \"big\", val: " + big + ") path: H-A-\n";
+  expected += at(2) + "[array_loop]Key: big\n" + at(2) + "[array_loop]Array Length" + std::to_string(inner) + "\n" +
+              at(2) + "[array_loop]";
+  for (int j = 0; j < inner; ++j)
+    expected += at(2) + "[array_loop]node : array_node_len: 1 ,subkind: JObjectmainkind: JArray\n" + at(3) +
+                "[main_loop]element: (key: \"a\", val: [" + std::to_string(j) + "]) path: H-A--A-big\n" +
+                oneIntegerArray(4, "a");
+  for (int i = 0; i < later; ++i)
+    expected += element + at(1) + "[main_loop]element: (key: \"k\", val: [" + std::to_string(i) + "]) path: H-A-\n" +
+                oneIntegerArray(2, "k");
+  ChildResult r = walk(text);
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exitStatus, 0);
+}
+
 // A chain of objects as deep as the reader allows: one walk call per level.
 TEST(Walk, DeepestObjectChainIsWalkedCompletely) {
   std::string text;
