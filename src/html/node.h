@@ -14,16 +14,20 @@ struct Attribute {
 };
 
 // One node. Children form a singly linked list (firstChild, nextSibling), and
-// every node knows its parent, so walks need no stack.
+// every node knows its parent, so walks need no stack. The nodes of a subtree
+// hold the positions [position, subtreeEnd) in document order, so whether one
+// node lies below another is a comparison.
 struct Node {
   NodeKind kind;
   std::uint32_t childCount;      // number of direct children
   std::uint32_t attributeCount;  // 0: no attribute table
+  std::uint32_t position;        // in document order, counted over the whole tree
   std::string_view text;         // element: its lower-cased tag; other kinds: their text
   Node* parent;
   Node* firstChild;
   Node* nextSibling;
   const Attribute* attributes;   // in attribute-table slot order; null when absent
+  std::uint32_t subtreeEnd;      // one past the position of the last node at or below this one
 };
 
 }  // namespace html

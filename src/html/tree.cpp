@@ -1,5 +1,7 @@
 #include "html/tree.h"
 
+#include <algorithm>
+
 #include "report/call_trace.h"
 #include "report/error.h"
 
@@ -33,6 +35,37 @@ std::string innerText(const Node* node) {
   text.reserve(length);
   for (const Node* n = node; n != nullptr; n = nextInSubtree(n, node))
     if (n->kind == NodeKind::Text || n->kind == NodeKind::Entity) text.append(n->text);
+  return text;
+}
+
+std::span<const Node* const> nodesBelow(std::span<const Node* const> nodes, const Node* start) {
+  TRACE_PROC();
+  auto first = std::partition_point(nodes.begin(), nodes.end(),
+                                    [start](const Node* n) { return n->position <= start->position; });
+  auto end = std::partition_point(first, nodes.end(), [start](const Node* n) { return n->position < start->subtreeEnd; });
+  return {first, end};
+}
+
+std::vector<const Node*> textsBelow(std::span<const Node* const> elements) {
+  TRACE_PROC();
+  std::vector<const Node*> texts;
+  const Node* walked = nullptr;  // the last element whose subtree was walked
+  for (const Node* e : elements) {
+    if (walked != nullptr && e->position < walked->subtreeEnd) continue;  // its texts are in already
+    walked = e;
+    for (const Node* n = nextInSubtree(e, e); n != nullptr; n = nextInSubtree(n, e))
+      if (n->kind == NodeKind::Text || n->kind == NodeKind::Entity) texts.push_back(n);
+  }
+  return texts;
+}
+
+std::string joinedText(std::span<const Node* const> texts) {
+  TRACE_PROC();
+  std::size_t length = 0;
+  for (const Node* n : texts) length += n->text.size();
+  std::string text;
+  text.reserve(length);
+  for (const Node* n : texts) text.append(n->text);
   return text;
 }
 

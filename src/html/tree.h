@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,23 @@ std::vector<const Node*> descendantElements(const Node* start, std::string_view 
 
 // The texts of all text and entity nodes at and below `node`, in document order.
 std::string innerText(const Node* node);
+
+// Searches that serve many start nodes at the cost of one walk: a list in
+// document order is made once, and the part of it below each start node is
+// then found by binary search.
+
+// The nodes of `nodes`, a list in document order, that lie below `start`,
+// `start` excluded: one run of the list.
+std::span<const Node* const> nodesBelow(std::span<const Node* const> nodes, const Node* start);
+
+// The text and entity nodes below any of `elements`, a list in document order,
+// each node once, in document order. Each subtree is walked once, also where
+// the elements nest.
+std::vector<const Node*> textsBelow(std::span<const Node* const> elements);
+
+// The texts of `texts` back to back: with the run of textsBelow's list below
+// an element, that element's inner text.
+std::string joinedText(std::span<const Node* const> texts);
 
 // Whether the element has an attribute table (its start tag carried an attribute).
 bool hasAttributes(const Node* element);

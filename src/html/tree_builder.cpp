@@ -31,9 +31,12 @@ int closingGroup(std::string_view tag) {
   return 0;
 }
 
+// Nodes are made in document order: each one goes after every node made
+// before it. An element's subtree ends when it is closed.
 Node* newNode(TreeBuilder& b, NodeKind kind, std::string_view text) {
   Node* n = arenaArray<Node>(b.arena, 1);
-  *n = Node{kind, 0, 0, text, nullptr, nullptr, nullptr, nullptr};
+  std::uint32_t position = b.nodeCount++;
+  *n = Node{kind, 0, 0, position, text, nullptr, nullptr, nullptr, nullptr, position + 1};
   return n;
 }
 
@@ -45,6 +48,7 @@ void pushOpen(TreeBuilder& b, Node* element) {
 // Closes the open elements above position `keep`, innermost first.
 void closeDownTo(TreeBuilder& b, std::size_t keep) {
   while (b.open.size() > keep) {
+    b.open.back().element->subtreeEnd = b.nodeCount;
     --b.openCount[b.open.back().element->text];
     b.open.pop_back();
   }
@@ -106,6 +110,7 @@ void addEndTag(TreeBuilder& b, std::string_view tag) {
 const Node* finishTree(TreeBuilder& b) {
   TRACE_PROC();
   closeDownTo(b, 1);
+  b.document->subtreeEnd = b.nodeCount;
   if (b.document->childCount != 1) return b.document;
   Node* root = b.document->firstChild;
   root->parent = nullptr;

@@ -29,6 +29,7 @@ struct TreeBuilder {
   // element of its name is dropped at once instead of searching the whole stack.
   std::unordered_map<std::string_view, std::uint32_t> openCount;
   AttributeSlots slots;
+  std::uint32_t nodeCount = 0;  // the position of the next node
 };
 
 // A text, comment or CDATA node under the current element. `text` must live

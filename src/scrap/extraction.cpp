@@ -50,11 +50,21 @@ void selectContexts(const Descriptor& d, const html::Node* root, ElementList& ca
   }
 }
 
-// The target rule for one target t of d.
-void visitTarget(Descriptor& d, const html::Node* t) {
+// Whether the target rule does anything with t; the targets that it passes
+// over without a line are dropped before the contexts are searched.
+bool ruleTakes(const Descriptor& d, const html::Node* t) {
+  TRACE_PROC();
+  if (!d.aattrs.empty()) return html::hasAttributes(t) && html::hasAttribute(t, d.aattrs);
+  return !d.contains_string.empty();
+}
+
+// The target rule for one target t that the rule takes. The pattern rule
+// takes t's inner text from `texts`, the texts below the targets; the
+// attribute rule prints t's XML text first, which costs more than a walk of
+// t, so it walks t for the inner text.
+void visitTarget(Descriptor& d, const html::Node* t, const ElementList& texts) {
   TRACE_PROC();
   if (!d.aattrs.empty()) {
-    if (!html::hasAttributes(t) || !html::hasAttribute(t, d.aattrs)) return;
     writeLine({"found key [", d.aattrs, "] in : ", html::xmlText(t)});
     std::string_view v = html::attributeValue(t, d.aattrs);
     writeLine({"value: ", v});
@@ -73,8 +83,8 @@ void visitTarget(Descriptor& d, const html::Node* t) {
     } else {
       d.content.emplace_back(v);
     }
-  } else if (!d.contains_string.empty()) {
-    std::string x = html::innerText(t);
+  } else {
+    std::string x = html::joinedText(html::nodesBelow(texts, t));
     writeLine({" string(innerText): ", x});
     if (contains(x, d.contains_string)) {
       writeLine({"PATTERN MATCH"});
@@ -84,17 +94,25 @@ void visitTarget(Descriptor& d, const html::Node* t) {
 }
 
 // Collects d's results from its contexts; true when the extraction ends here.
-bool targetStep(Descriptor& d, const ElementList& contexts) {
+// Contexts may nest, and so may targets: a walk of each one's subtree would
+// be repeated for every enclosing one. Instead the targets, and the texts that
+// inner texts are made of, are listed once, and the run of a list below one
+// context or target is found by binary search.
+bool targetStep(Descriptor& d, const html::Node* root, const ElementList& contexts) {
   TRACE_PROC();
   if (d.html_tag.empty()) {
     writeLine({"No html_tag specified, return whole context as string"});
-    for (const html::Node* c : contexts) d.content.push_back(html::innerText(c));
+    ElementList texts = html::textsBelow(contexts);
+    for (const html::Node* c : contexts) d.content.push_back(html::joinedText(html::nodesBelow(texts, c)));
     return true;
   }
-  for (const html::Node* c : contexts) {
-    ElementList targets = html::descendantElements(c, d.html_tag);
-    for (const html::Node* t : targets) visitTarget(d, t);
-  }
+  if (contexts.empty()) return false;
+  ElementList targets = html::descendantElements(root, d.html_tag);
+  std::erase_if(targets, [&d](const html::Node* t) { return !ruleTakes(d, t); });
+  ElementList texts;
+  if (d.aattrs.empty()) texts = html::textsBelow(targets);
+  for (const html::Node* c : contexts)
+    for (const html::Node* t : html::nodesBelow(targets, c)) visitTarget(d, t, texts);
   return false;
 }
 
@@ -111,6 +129,6 @@ void getEntryFromHtml(DescriptorList& entry, const html::Node* root) {
     candidates.clear();
     writeLine({"descriptor ", Decimal(static_cast<std::int64_t>(i)), " content: ", descriptorText(d)});
     selectContexts(d, root, candidates, contexts);
-    if (targetStep(d, contexts)) return;
+    if (targetStep(d, root, contexts)) return;
   }
 }

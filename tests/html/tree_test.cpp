@@ -30,6 +30,46 @@ TEST(TreeSearch, DocumentOrderStartExcluded) {
   EXPECT_TRUE(html::descendantElements(html::descendantElements(tree.root, "div")[2], "div").empty());
 }
 
+// Every node below `start`, in document order.
+std::vector<const html::Node*> nodesOf(const html::Node* start, html::NodeKind kind) {
+  std::vector<const html::Node*> out;
+  for (const html::Node* n = html::nextInSubtree(start, start); n != nullptr; n = html::nextInSubtree(n, start))
+    if (n->kind == kind) out.push_back(n);
+  return out;
+}
+
+template <class Span>
+std::vector<const html::Node*> listOf(Span nodes) {
+  return {nodes.begin(), nodes.end()};
+}
+
+// The run of a list below an element, and the texts below a list of
+// elements, agree with a walk of that element's subtree, also where the
+// reader repaired the markup.
+TEST(TreeSearch, RunsOfAListBelowEachElementMatchTheWalks) {
+  for (std::string page : {std::string("<div id=1><p>a<div id=2><div id=3>b</div></div><p>c<div>d</div></div>"
+                                       "<br>e<div>f<!--x--><p>g</p><i>h</i></div>"),
+                           std::string("<div><div>x<div></div></div><div>y</div></div>")}) {
+    html::Tree tree = html::readHtml(page);
+    std::vector<const html::Node*> elements = nodesOf(tree.root, html::NodeKind::Element);
+    std::vector<const html::Node*> texts = html::textsBelow(std::vector<const html::Node*>{tree.root});
+    EXPECT_EQ(texts, nodesOf(tree.root, html::NodeKind::Text)) << page;
+    // Nested elements give each text once.
+    std::vector<const html::Node*> belowElements = html::textsBelow(elements);
+    std::vector<const html::Node*> expected;
+    for (const html::Node* t : texts)
+      if (t->parent != tree.root) expected.push_back(t);
+    EXPECT_EQ(belowElements, expected) << page;
+    elements.push_back(tree.root);
+    for (const html::Node* e : elements) {
+      for (const char* tag : {"div", "p", "br"})
+        EXPECT_EQ(listOf(html::nodesBelow(html::descendantElements(tree.root, tag), e)), html::descendantElements(e, tag))
+            << page << " below " << e->text << " " << e->position;
+      EXPECT_EQ(html::joinedText(html::nodesBelow(texts, e)), html::innerText(e)) << page;
+    }
+  }
+}
+
 TEST(TreeSearch, StartNodeMustBeAnElement) {
   std::string page = "just text";
   html::Tree tree = html::readHtml(page);

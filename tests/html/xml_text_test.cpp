@@ -68,9 +68,9 @@ TEST(XmlText, TextsAfterElementsAndMultilineText) {
 
 TEST(XmlText, EntityNodesMakeAnElementInline) {
   // The reader decodes references, so entity nodes are built by hand here.
-  html::Node p{html::NodeKind::Element, 2, 0, "p", nullptr, nullptr, nullptr, nullptr};
-  html::Node entity{html::NodeKind::Entity, 0, 0, "amp", &p, nullptr, nullptr, nullptr};
-  html::Node b{html::NodeKind::Element, 0, 0, "b", &p, nullptr, nullptr, nullptr};
+  html::Node p{html::NodeKind::Element, 2, 0, 0, "p", nullptr, nullptr, nullptr, nullptr, 3};
+  html::Node entity{html::NodeKind::Entity, 0, 0, 1, "amp", &p, nullptr, nullptr, nullptr, 2};
+  html::Node b{html::NodeKind::Element, 0, 0, 2, "b", &p, nullptr, nullptr, nullptr, 3};
   p.firstChild = &entity;
   entity.nextSibling = &b;
   EXPECT_EQ(html::xmlText(&p), "<p>&amp;<b /></p>");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "report/error.h"
 #include "support/case_name.h"
 #include "support/child_process.h"
+#include "support/sanitizer.h"
 
 namespace {
 
@@ -239,6 +241,150 @@ const TargetCase kTargetCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rules, TargetRuleCases, testing::ValuesIn(kTargetCases), caseName<TargetCase>);
+
+// Nested contexts and targets: the order in which targets are visited, and
+// what each visit prints and collects.
+struct NestedCase {
+  const char* label;
+  std::string page;
+  Descriptor rule;
+  std::string trace;  // after the header
+  std::vector<std::string> content;
+};
+
+void PrintTo(const NestedCase& c, std::ostream* os) { *os << c.label; }
+
+class NestedCases : public testing::TestWithParam<NestedCase> {};
+
+TEST_P(NestedCases, TraceAndContent) {
+  const NestedCase& c = GetParam();
+  ChildResult r = extract(c.page, {c.rule});
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, header(0, c.rule) + c.trace + contentLines(c.content));
+}
+
+// clang-format off
+const NestedCase kNestedCases[] = {
+    {"nested contexts each holding targets",
+     "<body><p class=out>0</p><div class=k><p class=a>1</p><div class=k><p class=b>2</p><div id=n><p class=c>3</p></div>"
+     "<div class=k><p class=d>4</p></div><p class=e>5</p></div><p class=f>6</p></div><div class=k></div><p class=g>7</p></body>",
+     rule("p", "div", "class", "k", "", "class", ""),
+     "5\n"
+     "3\nc.attrs[key]: k\ncontext_key_ MATCH\n"
+     "4\nc.attrs[key]: k\ncontext_key_ MATCH\n"
+     "1\nc.attrs does not have the key: class\n"
+     "1\nc.attrs[key]: k\ncontext_key_ MATCH\n"
+     "0\nc.attrs[key]: k\ncontext_key_ MATCH\n"
+     "found key [class] in : <p class=\"a\">1</p>\nvalue: a\n"
+     "found key [class] in : <p class=\"b\">2</p>\nvalue: b\n"
+     "found key [class] in : <p class=\"c\">3</p>\nvalue: c\n"
+     "found key [class] in : <p class=\"d\">4</p>\nvalue: d\n"
+     "found key [class] in : <p class=\"e\">5</p>\nvalue: e\n"
+     "found key [class] in : <p class=\"f\">6</p>\nvalue: f\n"
+     "found key [class] in : <p class=\"b\">2</p>\nvalue: b\n"
+     "found key [class] in : <p class=\"c\">3</p>\nvalue: c\n"
+     "found key [class] in : <p class=\"d\">4</p>\nvalue: d\n"
+     "found key [class] in : <p class=\"e\">5</p>\nvalue: e\n"
+     "found key [class] in : <p class=\"d\">4</p>\nvalue: d\n",
+     {"a", "b", "c", "d", "e", "f", "b", "c", "d", "e", "d"}},
+    {"targets under several contexts, key rule",
+     "<body><div><p>no attrs</p><div><p class=css-svet6u>in <b>two</b></p><p id=x>other</p></div>"
+     "<p class=\"x css-svet6u\">outer</p></div><p class=css-svet6u>none</p></body>",
+     rule("p", "div", "", "", "", "class", "css-svet6u"),
+     "found key [class] in : <p class=\"css-svet6u\">in <b>two</b></p>\nvalue: css-svet6u\nKEY_MATCH\n"
+     "found key [class] in : <p class=\"x css-svet6u\">outer</p>\nvalue: x css-svet6u\nKEY_MATCH\n"
+     "found key [class] in : <p class=\"css-svet6u\">in <b>two</b></p>\nvalue: css-svet6u\nKEY_MATCH\n",
+     {"in two", "outer", "in two"}},
+    {"contexts inside targets",
+     "<body><span title=s0><div><span title=s1>a<div><span title=s2>b</span></div></span><span>no title</span></div></span>"
+     "<div><span title=s3>c</span></div></body>",
+     rule("span", "div", "", "", "", "title", ""),
+     "found key [title] in : <span title=\"s1\">a<div>  <span title=\"s2\">b</span></div></span>\nvalue: s1\n"
+     "found key [title] in : <span title=\"s2\">b</span>\nvalue: s2\n"
+     "found key [title] in : <span title=\"s2\">b</span>\nvalue: s2\n"
+     "found key [title] in : <span title=\"s3\">c</span>\nvalue: s3\n",
+     {"s1", "s2", "s2", "s3"}},
+    {"pattern rule on nested targets",
+     "<body><div>a<span>b<span>c</span><i>b</i></span><div>d<span>ab</span><span></span></div></div><span>b</span></body>",
+     rule("span", "div", "", "", "b", "", ""),
+     " string(innerText): bcb\nPATTERN MATCH\n"
+     " string(innerText): c\n"
+     " string(innerText): ab\nPATTERN MATCH\n"
+     " string(innerText): \n"
+     " string(innerText): ab\nPATTERN MATCH\n"
+     " string(innerText): \n",
+     {"bcb", "ab", "ab"}},
+    {"attribute rule with text test on nested targets",
+     "<body><div><p class=a>x<b>y</b></p><div><p class=b>z</p><span class=c>x<span class=d>xx</span></span></div></div></body>",
+     rule("span", "div", "", "", "x", "class", ""),
+     "found key [class] in : <span class=\"c\">x<span class=\"d\">xx</span></span>\nvalue: c\n"
+     " and string(innerText): xxx\nATTRS MATCH\n"
+     "found key [class] in : <span class=\"d\">xx</span>\nvalue: d\n"
+     " and string(innerText): xx\nATTRS MATCH\n"
+     "found key [class] in : <span class=\"c\">x<span class=\"d\">xx</span></span>\nvalue: c\n"
+     " and string(innerText): xxx\nATTRS MATCH\n"
+     "found key [class] in : <span class=\"d\">xx</span>\nvalue: d\n"
+     " and string(innerText): xx\nATTRS MATCH\n",
+     {"xxx", "xx", "xxx", "xx"}},
+    {"inner texts of nested contexts",
+     "<body>x<div>a<div>b<!--c--><div>c</div><p>d</p></div>e<div></div></div>f<div>g</div></body>",
+     rule("", "div", "", "", "", "", ""),
+     "No html_tag specified, return whole context as string\n",
+     {"abcde", "bcd", "c", "", "g"}},
+    {"a context is a target of each enclosing context",
+     "<body><div id=1><div id=2><div id=3></div></div><div id=4></div></div><div></div></body>",
+     rule("div", "div", "", "", "", "id", ""),
+     "found key [id] in : <div id=\"2\">\n  <div id=\"3\" />\n</div>\nvalue: 2\n"
+     "found key [id] in : <div id=\"3\" />\nvalue: 3\n"
+     "found key [id] in : <div id=\"4\" />\nvalue: 4\n"
+     "found key [id] in : <div id=\"3\" />\nvalue: 3\n",
+     {"2", "3", "4", "3"}},
+    {"rule without tests passes over every target",
+     "<body><div><p class=k>1<div><p class=k>2</p></div></p></div></body>",
+     rule("p", "div", "", "", "", "", "k"),
+     "", {}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Nesting, NestedCases, testing::ValuesIn(kNestedCases), caseName<NestedCase>);
+
+// The built-in rules on `levels` context divs, each inside the one before,
+// with a target and the JSON script in the innermost: every context visits
+// the target, so the trace grows with the page.
+std::string nestedContextsPage(int levels) {
+  std::string page = "<body>";
+  for (int i = 0; i < levels; ++i) page += "<div class=\"css-19re50j\">";
+  return page + "<p class=\"css-svet6u\">deep</p><script type=\"application/json\">{\"a\":1}</script>";
+}
+
+std::string nestedContextsOut(int levels) {
+  std::string out = header(0, testRule()) + std::to_string(levels) + "\n";
+  for (int i = 0; i < levels; ++i)
+    out += (i + 1 < levels ? "1" : "2") + std::string("\nc.attrs[key]: css-19re50j\ncontext_key_ MATCH\n");
+  for (int i = 0; i < levels; ++i)
+    out += "found key [class] in : <p class=\"css-svet6u\">deep</p>\nvalue: css-svet6u\nKEY_MATCH\n";
+  out += header(1, scriptJsonRule()) +
+         "1\n1\nc.attrs[key]: application/json\ncontext_key_ MATCH\n"
+         "No html_tag specified, return whole context as string\n"
+         "--\n";
+  for (int i = 0; i < levels; ++i) out += "\"deep\"\n";
+  return out + "/\n\"{\\\"a\\\":1}\"\n";
+}
+
+TEST(Extraction, NestedContextsEachVisitTheTargetBelowThem) {
+  // Each level prints six lines, which AddressSanitizer makes several times slower.
+  const int deep = kAddressSanitizer ? 200000 : 1000000;
+  for (int levels : {1, 3, deep}) {
+    ChildResult r = extract(nestedContextsPage(levels), {testRule(), scriptJsonRule()});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.err, "");
+    std::string expected = nestedContextsOut(levels);
+    ASSERT_EQ(r.out.size(), expected.size()) << levels << " levels";
+    std::size_t at = std::mismatch(r.out.begin(), r.out.end(), expected.begin()).first - r.out.begin();
+    EXPECT_EQ(at, r.out.size()) << levels << " levels: first difference at " << r.out.substr(at, 200);
+  }
+}
 
 TEST(Extraction, HundredThousandLevelsDeep) {
   std::string page = "<body><div class=\"css-19re50j\">";
