@@ -6,10 +6,13 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <netdb.h>
 #include <strings.h>
 #include <new>
 
 #include "http/ca_source.h"
+#include "http/host_lookup.h"
 #include "report/error.h"
 
 namespace http {
@@ -38,17 +41,33 @@ void* curlCalloc(size_t count, size_t size) { return noted(std::calloc(count, si
 
 // What one request brings back.
 struct Response {
+  CURL* handle = nullptr;  // the handle it runs on, which knows the status code it read
   std::string statusLine;  // the last status line received, e.g. "HTTP/1.1 200 OK\r\n"
   bool headerEnded = false;  // the blank line after the last header arrived
   bool statusExpected = true;  // the next header line starts a response
   bool statusNotHttp = false;  // a response began with a line other than "HTTP/..."
   std::string contentLength;   // the value of the response's first Content-Length header
   bool lengthsDiffer = false;  // a second Content-Length header gave another value
+  bool lengthInvalid = false;  // a Content-Length header is not a decimal length libcurl reads as written
+  bool switchingProtocols = false;  // a 101 response ended its header
+  bool addressesGiven = false;  // libcurl has the host's addresses and must look nothing up
   std::string body;
 };
 
+// libcurl reads a Content-Length up to the first character that is not a
+// digit ("12abc", "1 2", "0x10"), allows a plus sign, and takes a value beyond
+// its range as "up to the close". Only digits within that range are a length.
+bool isValidLength(std::string_view value) {
+  TRACE_PROC();
+  if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  curl_off_t length = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+  return error == std::errc() && end == value.data() + value.size();
+}
+
 // Content-Length headers that disagree leave the body's end open to two
-// readings; libcurl would take the last one. Such a response stops the transfer.
+// readings; libcurl would take the last one. Such a response, and one whose
+// length is not valid, stops the transfer.
 bool noteContentLength(Response& taken, std::string_view line) {
   TRACE_PROC();
   constexpr std::string_view kName = "content-length:";
@@ -57,6 +76,10 @@ bool noteContentLength(Response& taken, std::string_view line) {
   std::size_t first = value.find_first_not_of(" \t");
   std::size_t last = value.find_last_not_of(" \t\r\n");
   value = first == std::string_view::npos || last < first ? std::string_view() : value.substr(first, last - first + 1);
+  if (!isValidLength(value)) {
+    taken.lengthInvalid = true;
+    return false;
+  }
   if (taken.contentLength.empty()) {
     taken.contentLength = value;
     return true;
@@ -97,7 +120,9 @@ size_t takeBody(char* data, size_t size, size_t count, void* response) {
 // libcurl hands over each header line; a status line starts a new response
 // (an interim 1xx one is replaced by the final one). libcurl takes a first
 // line such as "http/1.1 404 Not Found" for an ordinary header and the
-// response for a 200; such a response stops the transfer here.
+// response for a 200; such a response stops the transfer here. After a 101
+// libcurl reads no further header and takes what follows as the body; as no
+// request asks to switch protocols, that response stops the transfer too.
 bool takeHeaderLine(Response& taken, std::string_view line) {
   TRACE_PROC();
   if (line.starts_with("HTTP/")) {
@@ -115,7 +140,10 @@ bool takeHeaderLine(Response& taken, std::string_view line) {
     taken.headerEnded = true;
     std::size_t code = taken.statusLine.find(' ') + 1;
     taken.statusExpected = code < taken.statusLine.size() && taken.statusLine[code] == '1';
-    return true;
+    long status = 0;
+    curl_easy_getinfo(taken.handle, CURLINFO_RESPONSE_CODE, &status);
+    taken.switchingProtocols = status == 101;
+    return !taken.switchingProtocols;
   }
   return taken.headerEnded || noteContentLength(taken, line);  // trailers after the header are not checked
 }
@@ -154,21 +182,50 @@ void appendHeader(curl_slist*& list, const std::string& header) {
   list = longer;
 }
 
-// One request of url; transport failures raise libcurl's message.
+// libcurl calls this before it would look a host up itself, also for an
+// address literal, which needs no thread. A host whose addresses it was given
+// and yet looks up is refused, so that no resolver thread ever starts; libcurl
+// then reports that the host could not be resolved.
+int startResolver(void*, void*, void* response) {
+  TRACE_PROC();
+  return static_cast<Response*>(response)->addressesGiven ? 1 : 0;
+}
+
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// One request of url; transport failures raise libcurl's message. The host is
+// looked up here, on the calling thread, and its addresses handed to libcurl.
 Response performOnce(Client& client, const std::string& url) {
   TRACE_PROC();
   Response response;
+  response.handle = client.handle;
+  HostLookup lookup = lookUpHost(url);
+  if (lookup.failure == EAI_MEMORY) outOfMemory();
+  if (lookup.failure != 0) throw HttpError("Could not resolve host: " + lookup.host);
+  std::unique_ptr<curl_slist, ListDeleter> addresses;
+  if (!lookup.entry.empty()) {
+    addresses.reset(curl_slist_append(nullptr, lookup.entry.c_str()));
+    if (addresses == nullptr) outOfMemory();
+    response.addressesGiven = true;
+  }
   char message[CURL_ERROR_SIZE] = "";
   setOption(client.handle, CURLOPT_URL, url.c_str());
+  setOption(client.handle, CURLOPT_RESOLVE, addresses.get());
   setOption(client.handle, CURLOPT_WRITEDATA, &response);
   setOption(client.handle, CURLOPT_HEADERDATA, &response);
+  setOption(client.handle, CURLOPT_RESOLVER_START_DATA, &response);
   setOption(client.handle, CURLOPT_ERRORBUFFER, message);
   allocationFailed = false;
   CURLcode code = curl_easy_perform(client.handle);
   setOption(client.handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  setOption(client.handle, CURLOPT_RESOLVE, static_cast<curl_slist*>(nullptr));
   if (code != CURLE_OK && allocationFailed) outOfMemory();
   if (response.statusNotHttp) throw HttpError("response status line is not HTTP");
   if (response.lengthsDiffer) throw HttpError("response with differing Content-Length headers");
+  if (response.lengthInvalid) throw HttpError("response with an invalid Content-Length header");
+  if (response.switchingProtocols) throw HttpError(statusText(response.statusLine));
   // Without a failed allocation, libcurl's "Out of memory" is its limit on a
   // header line or a chunked body's trailer line.
   if (code == CURLE_OUT_OF_MEMORY || std::strcmp(message, "Out of memory in chunked-encoding") == 0)
@@ -189,13 +246,46 @@ bool isRedirect(long code) {
   return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
 }
 
-// The Location of the last response, resolved against its URL.
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// target without its user information: libcurl would send a user name and
+// password given in a URL as an Authorization header. A URL that libcurl's
+// parser cannot read, or that has none, is returned as it is.
+std::string withoutUserInfo(const char* target) {
+  TRACE_PROC();
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (url == nullptr) outOfMemory();
+  CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, target, CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME);
+  if (code == CURLUE_OUT_OF_MEMORY) outOfMemory();
+  if (code != CURLUE_OK) return target;
+  bool userInfo = false;
+  for (CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD}) {
+    char* text = nullptr;
+    code = curl_url_get(url.get(), part, &text, 0);
+    curl_free(text);
+    if (code == CURLUE_OUT_OF_MEMORY) outOfMemory();
+    if (code != CURLUE_OK) continue;
+    userInfo = true;
+    if (curl_url_set(url.get(), part, nullptr, 0) != CURLUE_OK) outOfMemory();
+  }
+  if (!userInfo) return target;
+  char* text = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) outOfMemory();
+  std::string bare = text;
+  curl_free(text);
+  return bare;
+}
+
+// The Location of the last response, resolved against its URL, without user
+// information.
 std::string redirectTarget(CURL* handle, const Response& response) {
   TRACE_PROC();
   char* target = nullptr;
   curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &target);
   if (target == nullptr) throw HttpError(statusText(response.statusLine) + ": redirect without a Location");
-  return target;
+  return withoutUserInfo(target);
 }
 
 }  // namespace
@@ -234,6 +324,7 @@ Client createClient(const ClientSettings& settings) {
     setOption(handle, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);  // ... for this long
     setOption(handle, CURLOPT_WRITEFUNCTION, takeBody);
     setOption(handle, CURLOPT_HEADERFUNCTION, takeHeader);
+    setOption(handle, CURLOPT_RESOLVER_START_FUNCTION, startResolver);
   } catch (...) {
     closeClient(client);
     throw;

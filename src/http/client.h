@@ -18,8 +18,9 @@ namespace http {
 struct ClientSettings {
   std::string userAgent = "listing-scraper-http/1.0";
   int maxRedirects = 5;
-  // Give up on a connect (name resolution, TCP and TLS handshake) that takes
-  // longer, and on a transfer that receives nothing for this long.
+  // Give up on a connect (TCP and TLS handshake) that takes longer, and on a
+  // transfer that receives nothing for this long. A name lookup ends within
+  // the system resolver's own limits.
   long connectTimeoutSeconds = 30;
   long stallTimeoutSeconds = 60;
 };
@@ -37,9 +38,11 @@ struct Client {
 Client createClient(const ClientSettings& settings);
 
 // GETs url and returns the body as sent, without its transfer framing.
-// Follows 301, 302, 303, 307 and 308 to their Location (http and https only)
-// up to maxRedirects times; the response after the last one is final.
-// A final status from 400 to 599 raises its status text, e.g. "404 Not Found".
+// Follows 301, 302, 303, 307 and 308 to their Location (http and https only,
+// any user name and password in it dropped) up to maxRedirects times; the
+// response after the last one is final. A final status from 400 to 599, and a
+// 101, raises its status text, e.g. "404 Not Found". Each host is looked up
+// on the calling thread: libcurl starts no thread of its own.
 std::string get(Client& client, const std::string& url);
 
 // Closes the connection the client holds, sending the TLS close_notify first

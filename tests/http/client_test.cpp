@@ -82,6 +82,9 @@ TEST(HttpClient, TakesTheBodyWithoutFramingAndWithoutDecoding) {
       {"gzip left as sent", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n\x1f\x8b\x08\x00"s,
        Then::KeepOpen, "\x1f\x8b\x08\x00"s},
       {"empty", ok(""), Then::KeepOpen, ""},
+      {"after interim responses",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" + ok(binary), Then::KeepOpen,
+       binary},
       {"redirect status 300 is final", "HTTP/1.1 300 Multiple\r\nLocation: /x\r\nContent-Length: 2\r\n\r\nmc",
        Then::KeepOpen, "mc"},
   };
@@ -127,6 +130,36 @@ TEST(HttpClient, TakesTheResponseAfterFewerRedirects) {
   EXPECT_EQ(fetch(server.url()).body, "landed");
 }
 
+// A server must not make the client send credentials: a user name or
+// password in a redirect target is dropped, and the next request carries
+// exactly the usual headers.
+TEST(HttpClient, FollowsARedirectWithoutItsUserInformation) {
+  const char* locations[] = {
+      "https://user:pw@localhost:{PORT}/x?q=1",
+      "//user:pw@localhost:{PORT}/x?q=1",
+      "https://user@localhost:{PORT}/x?q=1",
+      "https://:pw@localhost:{PORT}/x?q=1",
+      "https://u%40v;w:p%3Aq@localhost:{PORT}/x?q=1#part",
+  };
+  auto env = trustTestCa();
+  for (const char* location : locations) {
+    SCOPED_TRACE(location);
+    TlsServer server({testPki().localhost, {{redirect(302, location)}, {ok("landed")}}});
+    Fetched fetched = fetch(server.url("/start"));
+    server.finish();
+    EXPECT_EQ(fetched.error, "");
+    EXPECT_EQ(fetched.body, "landed");
+    ASSERT_EQ(server.connections().size(), 1u);
+    ASSERT_EQ(server.connections()[0].requests.size(), 2u);
+    EXPECT_EQ(server.connections()[0].requests[1],
+              "GET /x?q=1 HTTP/1.1\r\n"
+              "Host: localhost:" + std::to_string(server.port()) + "\r\n"
+              "Connection: Keep-Alive\r\n"
+              "user-agent: listing-scraper-http/1.0\r\n"
+              "\r\n");
+  }
+}
+
 TEST(HttpClient, RefusesRedirectsItMustNotFollow) {
   struct Case {
     const char* name;
@@ -145,7 +178,9 @@ TEST(HttpClient, RefusesRedirectsItMustNotFollow) {
   }
 }
 
-TEST(HttpClient, FinalStatusFrom400To599IsAnErrorWithTheStatusText) {
+// libcurl reads no header after a 101 and would take what follows as the
+// body; no request asks to switch protocols.
+TEST(HttpClient, FinalStatusFrom400To599Or101IsAnErrorWithTheStatusText) {
   struct Case {
     std::string statusLine;
     std::string error;
@@ -158,6 +193,8 @@ TEST(HttpClient, FinalStatusFrom400To599IsAnErrorWithTheStatusText) {
       {"HTTP/1.1 404", "404"},
       {"HTTP/1.0 503 Service Unavailable", "503 Service Unavailable"},
       {"HTTP/1.1 600 Beyond", ""},
+      {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade", "101 Switching Protocols"},
+      {"HTTP/1.0 101 Switching", "101 Switching"},
   };
   auto env = trustTestCa();
   for (const Case& c : cases) {
@@ -187,6 +224,42 @@ TEST(HttpClient, AResponseCutShortIsAnError) {
     SCOPED_TRACE(c.name);
     TlsServer server({testPki().localhost, {{c.reply, Then::CloseAbruptly}}});
     EXPECT_EQ(fetch(server.url()).error, c.error);
+  }
+}
+
+// A 141-byte body and a close after a Content-Length other than 141.
+TEST(HttpClient, TakesOnlyADecimalContentLengthWithinRange) {
+  const std::string body(141, 'b');
+  const std::string invalid = "response with an invalid Content-Length header";
+  struct Case {
+    std::string length;
+    std::string error;
+  } cases[] = {
+      {"99999999999999999999999", invalid},
+      {"9223372036854775808", invalid},
+      {"18446744073709551757", invalid},  // 141 more than 2^64
+      {"9223372036854775807", "transfer closed with 9223372036854775666 bytes remaining to read"},
+      {"4294967397", "transfer closed with 4294967256 bytes remaining to read"},
+      {"+141", invalid},
+      {"-1", "Invalid Content-Length: value"},
+      {"", "Invalid Content-Length: value"},
+      {"1 41", invalid},
+      {"141 141", invalid},
+      {"141abc", invalid},
+      {"141.0", invalid},
+      {"0x8d", invalid},
+      {"1e3", invalid},
+      {"142", "transfer closed with 1 bytes remaining to read"},
+      {"141", ""},
+      {" \t0000141\t ", ""},
+  };
+  auto env = trustTestCa();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    TlsServer server({testPki().localhost, {{"HTTP/1.1 200 OK\r\nContent-Length:" + c.length + "\r\n\r\n" + body, Then::Close}}});
+    Fetched fetched = fetch(server.url());
+    EXPECT_EQ(fetched.error, c.error);
+    EXPECT_EQ(fetched.body, c.error.empty() ? body : "");
   }
 }
 

@@ -16,12 +16,15 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 
 Env trustTestCa() { return {{"SSL_CERT_FILE", testPki().caFile}, {"SSL_CERT_DIR", "/nonexistent"}}; }
 
-ChildResult runDriver(const std::string& url, const Env& env = trustTestCa(), const http::ClientSettings& settings = {}) {
-  return runInChild([&] {
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    installFatalHandlers();
-    return runListing(url, settings);
-  });
+ChildResult runDriver(const std::string& url, const Env& env = trustTestCa(), const http::ClientSettings& settings = {},
+                      const ChildOptions& options = {}) {
+  return runInChild(
+      [&] {
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        installFatalHandlers();
+        return runListing(url, settings);
+      },
+      options);
 }
 
 std::string urlLines(const std::string& url) { return "URL:\ngiven url is: " + url + "\n"; }
@@ -189,6 +192,52 @@ TEST(Driver, AnUnresolvableHostFailsAfterTheUrlLines) {
   expectReport(result.err, {"runListing", "guardedPart", "get", "performOnce"},
                "Could not resolve host: no-such-host.invalid");
   EXPECT_EQ(result.exitStatus, 1);
+}
+
+// The run starts no thread, name lookups included: where starting one fails,
+// each run ends exactly as it does elsewhere.
+TEST(Driver, RunsOnOneThread) {
+  const ChildOptions oneThread{.threadsFail = true};
+  {
+    SCOPED_TRACE("page after a redirect to a new connection, the host spelled otherwise");
+    std::vector<ServerReply> replies = {
+        {"HTTP/1.1 302 Found\r\nLocation: https://LocalHost:{PORT}" + kPath +
+             "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n",
+         Then::Close},
+        {ok(kPage)}};
+    TlsServer anywhere({testPki().localhost, replies});
+    ChildResult expected = runDriver(anywhere.url("/start"));
+    anywhere.finish();
+    ASSERT_EQ(expected.exitStatus, 0) << expected.err;
+
+    TlsServer server({testPki().localhost, replies});
+    ChildResult result = runDriver(server.url("/start"), trustTestCa(), {}, oneThread);
+    server.finish();
+    EXPECT_EQ(result.out, urlLines(server.url("/start")) + expected.out.substr(urlLines(anywhere.url("/start")).size()));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(server.connections().size(), 2u);
+  }
+  {
+    SCOPED_TRACE("host that does not resolve");
+    const std::string url = "https://no-such-host.invalid" + kPath;
+    ChildResult result = runDriver(url, trustTestCa(), {}, oneThread);
+    EXPECT_EQ(result.out, urlLines(url));
+    expectReport(result.err, {"runListing", "guardedPart", "get", "performOnce"},
+                 "Could not resolve host: no-such-host.invalid");
+    EXPECT_EQ(result.exitStatus, 1);
+  }
+  {
+    SCOPED_TRACE("redirect to a host that does not resolve");
+    TlsServer server({testPki().localhost, {{"HTTP/1.1 302 Found\r\nLocation: https://No-Such-Host.invalid/x\r\n"
+                                             "Content-Length: 0\r\n\r\n"}}});
+    ChildResult result = runDriver(server.url(kPath), trustTestCa(), {}, oneThread);
+    server.finish();
+    EXPECT_EQ(result.out, urlLines(server.url(kPath)));
+    expectReport(result.err, {"runListing", "guardedPart", "get", "performOnce"},
+                 "Could not resolve host: No-Such-Host.invalid");
+    EXPECT_EQ(result.exitStatus, 1);
+  }
 }
 
 TEST(Driver, AStalledServerEndsTheRunAfterTheStallLimit) {

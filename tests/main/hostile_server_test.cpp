@@ -59,6 +59,14 @@ TEST(HostileServer, ABrokenResponseEndsTheRunWithTheClientsReport) {
        "response with differing Content-Length headers", true},
       {"redirect to a local file", {redirect("file:///etc/passwd", kPage)},
        "Protocol \"file\" not supported or disabled in libcurl", true},
+      // libcurl alone would read to the close and take the page.
+      {"Content-Length beyond any length, then closed",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n" + kPage, Then::Close},
+       "response with an invalid Content-Length header", false},
+      // libcurl alone would take what follows the 101 as the page.
+      {"unsolicited switch of protocols",
+       {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n" + kPage, Then::Close},
+       "101 Switching Protocols", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +109,8 @@ TEST(HostileServer, RunsThatTakeThePageAsFramed) {
       // Five redirects are followed; the sixth response is final although it
       // redirects again, and its body is the page.
       {"redirect loop", std::vector<ServerReply>(7, ServerReply{redirect("/loop", kPage)}), {6}},
+      // The user information is dropped; the connection serves both requests.
+      {"redirect with credentials", {{redirect("https://user:pw@localhost:{PORT}/x", "moved")}, {okReply(kPage)}}, {2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@ struct ChildOptions {
   int pipeReadLimit = -1;            // >= 0: stdout is a pipe whose reader takes this many bytes, then closes
   std::vector<std::string> env;      // NAME=VALUE set in the child (exec only)
   std::vector<std::string> unsetEnv; // names removed in the child (exec only)
+  bool threadsFail = false;          // in the child, starting a thread fails with EAGAIN
 };
 
 struct ChildResult {
