@@ -13,6 +13,15 @@ namespace {
 
 std::uint32_t rotl(std::uint32_t x, int r) { return (x << r) | (x >> (32 - r)); }
 
+// Linear probe from the home slot of `hash` to the slot holding `name` or the
+// first free one; only for tables that hold a few names.
+std::uint32_t probe(const AttributeSlots& t, std::uint32_t hash, std::string_view name) {
+  std::uint32_t mask = static_cast<std::uint32_t>(t.slots.size()) - 1;
+  std::uint32_t i = hash & mask;
+  while (t.slots[i] >= 0 && t.held[t.slots[i]].name != name) i = (i + 1) & mask;
+  return i;
+}
+
 // The first free slot at `slot` or after it, or the entry past the last slot
 // when there is none; halves the path it walks.
 std::uint32_t freeFrom(AttributeSlots& t, std::uint32_t slot) {
@@ -69,6 +78,32 @@ void grow(AttributeSlots& t) {
   }
 }
 
+void hold(AttributeSlots& t, std::uint32_t slot, const Attribute& a) {
+  t.slots[slot] = static_cast<std::int32_t>(t.held.size());
+  t.held.push_back(a);
+  t.used.push_back(slot);
+}
+
+// A tag with few attributes: the table never doubles and holds so few names
+// that a probe passes only a few taken slots.
+static_assert(kScannedAttributes * 3 <= kInitialAttributeSlots * 2 && kInitialAttributeSlots - kScannedAttributes >= 4);
+void insertFew(AttributeSlots& t, const Attribute& a) {
+  std::uint32_t slot = probe(t, murmurHash3(a.name), a.name);
+  if (t.slots[slot] >= 0) t.held[t.slots[slot]].value = a.value;
+  else hold(t, slot, a);
+}
+
+void insertMany(AttributeSlots& t, const Attribute& a) {
+  std::uint32_t entry = nameEntry(t, a.name);
+  if (t.names[entry] >= 0) {
+    t.held[t.names[entry]].value = a.value;
+    return;
+  }
+  if (mustGrow(t)) grow(t);
+  t.names[entry] = static_cast<std::int32_t>(t.held.size());
+  hold(t, takeSlot(t, murmurHash3(a.name)), a);
+}
+
 }  // namespace
 
 std::uint32_t murmurHash3(std::string_view bytes) {
@@ -118,29 +153,11 @@ void orderAttributes(std::vector<Attribute>& attributes, AttributeSlots& t) {
   if (t.slots.size() != kInitialAttributeSlots) clearSlots(t, kInitialAttributeSlots);
   t.held.clear();
   t.used.clear();
-  bool indexed = attributes.size() > kScannedAttributes;
-  if (indexed) t.names.assign(std::bit_ceil(attributes.size() * 2), -1);
-  for (const Attribute& a : attributes) {
-    std::uint32_t entry = 0;
-    std::int32_t seen = -1;
-    if (indexed) {
-      entry = nameEntry(t, a.name);
-      seen = t.names[entry];
-    } else {
-      for (std::size_t i = 0; i < t.held.size() && seen < 0; ++i)
-        if (t.held[i].name == a.name) seen = static_cast<std::int32_t>(i);
-    }
-    if (seen >= 0) {
-      t.held[seen].value = a.value;
-      continue;
-    }
-    if (mustGrow(t)) grow(t);
-    std::uint32_t slot = takeSlot(t, murmurHash3(a.name));
-    auto index = static_cast<std::int32_t>(t.held.size());
-    t.slots[slot] = index;
-    if (indexed) t.names[entry] = index;
-    t.held.push_back(a);
-    t.used.push_back(slot);
+  if (attributes.size() <= kScannedAttributes) {
+    for (const Attribute& a : attributes) insertFew(t, a);
+  } else {
+    t.names.assign(std::bit_ceil(attributes.size() * 2), -1);
+    for (const Attribute& a : attributes) insertMany(t, a);
   }
   std::sort(t.used.begin(), t.used.end());
   attributes.clear();

@@ -5,9 +5,10 @@
 // before each new name, re-inserting the held names in ascending slot order).
 // A repeated name keeps its slot and takes the later value.
 //
-// Page authors can pick names that share a home slot, so the table never walks
-// a run of taken slots: the next free slot comes from a disjoint-set forest
-// over the slots, and a repeated name is found through a keyed hash of names.
+// Page authors can pick names that share a home slot, so a table with more
+// than a few names never walks a run of taken slots: the next free slot comes
+// from a disjoint-set forest over the slots, and a repeated name is found
+// through a keyed hash of names.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,8 @@ namespace html {
 
 inline constexpr std::uint32_t kInitialAttributeSlots = 64;
 
-// Tags with more attributes than this find repeated names through the keyed
-// index; smaller ones compare each new name with the names already held.
+// Tags with more attributes than this take free slots from the forest and
+// find repeated names through the keyed index; smaller ones probe slot by slot.
 inline constexpr std::size_t kScannedAttributes = 8;
 
 std::uint32_t murmurHash3(std::string_view bytes);
