@@ -32,6 +32,25 @@ inline void sipRound(SipState& s) {
   s.v2 = std::rotl(s.v2, 32);
 }
 
+std::uint64_t load32(const unsigned char* p) {
+  std::uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// The `n` (< 8) bytes at `p` as a little-endian word, read in at most two
+// loads that may overlap; `after8` says that the 8 bytes before `p + n` exist.
+std::uint64_t tailWord(const unsigned char* p, std::size_t n, bool after8) {
+  if (n == 0) return 0;
+  if (after8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + n - 8, 8);
+    return w >> (64 - 8 * n);
+  }
+  if (n >= 4) return load32(p) | load32(p + n - 4) << (8 * (n - 4));
+  return p[0] | static_cast<std::uint64_t>(p[n / 2]) << (8 * (n / 2)) | static_cast<std::uint64_t>(p[n - 1]) << (8 * (n - 1));
+}
+
 template <int CompressionRounds, int FinalRounds>
 std::uint64_t sipHash(const HashKey& key, std::string_view bytes) {
   SipState s{key.k0 ^ 0x736f6d6570736575u, key.k1 ^ 0x646f72616e646f6du, key.k0 ^ 0x6c7967656e657261u,
@@ -50,9 +69,7 @@ std::uint64_t sipHash(const HashKey& key, std::string_view bytes) {
     absorb(m);
   }
   // The last word: the remaining bytes, and the length's low byte on top.
-  std::uint64_t last = static_cast<std::uint64_t>(n) << 56;
-  for (std::size_t i = 0; i < (n & 7); ++i) last |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-  absorb(last);
+  absorb(tailWord(p, n & 7, n >= 8) | static_cast<std::uint64_t>(n) << 56);
   s.v2 ^= 0xff;
   for (int i = 0; i < FinalRounds; ++i) sipRound(s);
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
