@@ -48,7 +48,8 @@ std::uint64_t tailWord(const unsigned char* p, std::size_t n, bool after8) {
     return w >> (64 - 8 * n);
   }
   if (n >= 4) return load32(p) | load32(p + n - 4) << (8 * (n - 4));
-  return p[0] | static_cast<std::uint64_t>(p[n / 2]) << (8 * (n / 2)) | static_cast<std::uint64_t>(p[n - 1]) << (8 * (n - 1));
+  auto byte = [p](std::size_t i) { return static_cast<std::uint64_t>(p[i]) << (8 * i); };
+  return byte(0) | byte(n / 2) | byte(n - 1);
 }
 
 template <int CompressionRounds, int FinalRounds>

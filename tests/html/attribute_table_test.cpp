@@ -142,17 +142,20 @@ TEST(AttributeTable, CrowdedSlotsFollowTheProbingRule) {
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
   };
+  auto first = [](const std::vector<std::string>& names, int count) {
+    return std::vector<std::string>(names.begin(), names.begin() + count);
+  };
   std::vector<std::string> home63 = namesAtHome("w", 64, 63, 50), home0 = namesAtHome("z", 64, 0, 50);
   std::vector<std::string> home5of512 = namesAtHome("d", 512, 5, 200);
   struct Case {
     const char* what;
     std::vector<std::string> names;
   } cases[] = {
-      {"wrap in a small tag", join({{home63.begin(), home63.begin() + 4}, {"src"}, {home63[1], home63[0]}})},
-      {"wrap, then names at slot 0", join({{home63.begin(), home63.begin() + 10}, {home0.begin(), home0.begin() + 10}})},
-      {"slot 0 first, then wrap", join({{home0.begin(), home0.begin() + 10}, {home63.begin(), home63.begin() + 10}})},
+      {"wrap in a small tag", join({first(home63, 4), {"src"}, {home63[1], home63[0]}})},
+      {"wrap, then names at slot 0", join({first(home63, 10), first(home0, 10)})},
+      {"slot 0 first, then wrap", join({first(home0, 10), first(home63, 10)})},
       {"one run through doubling", join({home63, {home63[0], home63[49]}})},
-      {"one home in every size", join({home5of512, {home5of512.begin(), home5of512.begin() + 50}})},
+      {"one home in every size", join({home5of512, first(home5of512, 50)})},
       {"repeats at the doubling", join({numberedNames(43), {"a0", "a42"}, numberedNames(44), {"a43"}})},
       {"repeat of a 9-name tag", join({numberedNames(9), {"a8", "a0"}})},
       {"three doublings", numberedNames(300)},

@@ -231,7 +231,8 @@ TEST(JsonReader, NamesWithEqualHashesStayDistinct) {
     expected.back() = '}';
     json::Tree t = json::readJson(text);
     EXPECT_EQ(json::compactText(*t.root), expected) << fillers;
-    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(json::findMember(*t.root, names[i]), &t.root->members[i].value);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(json::findMember(*t.root, names[i]), &t.root->members[i].value) << names[i];
     EXPECT_EQ(json::findMember(*t.root, "puxalcgf5i32kd"), nullptr);
   }
 }
