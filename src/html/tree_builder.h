@@ -24,6 +24,7 @@ struct TreeBuilder {
   struct OpenElement {
     Node* element;
     Node* lastChild;
+    std::uint32_t* openCount;  // its tag's entry in `openCount`; null for the document
   };
 
   explicit TreeBuilder(Arena& storage);
