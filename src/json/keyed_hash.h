@@ -14,7 +14,8 @@ struct HashKey {
 };
 
 // SipHash with 1 compression and 3 finalization rounds, and the original
-// 2-4 form, which has published reference values. Words are read little-endian.
+// 2-4 form, which has published reference values. Words are loaded in the
+// machine's byte order, so the values match the reference on little-endian ones.
 std::uint64_t sipHash13(const HashKey& key, std::string_view bytes);
 std::uint64_t sipHash24(const HashKey& key, std::string_view bytes);
 
