@@ -1,8 +1,10 @@
 #include "html/attribute_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
+#include "json/keyed_hash.h"
 #include "report/call_trace.h"
 
 namespace html {
@@ -12,12 +14,47 @@ namespace {
 std::uint32_t rotl(std::uint32_t x, int r) { return (x << r) | (x >> (32 - r)); }
 
 // Linear probe from the home slot of `hash` to the slot holding `name` or the
-// first free one.
+// first free one; only for tables that hold a few names.
 std::uint32_t probe(const AttributeSlots& t, std::uint32_t hash, std::string_view name) {
   std::uint32_t mask = static_cast<std::uint32_t>(t.slots.size()) - 1;
   std::uint32_t i = hash & mask;
   while (t.slots[i] >= 0 && t.held[t.slots[i]].name != name) i = (i + 1) & mask;
   return i;
+}
+
+// The first free slot at `slot` or after it, or the entry past the last slot
+// when there is none; halves the path it walks.
+std::uint32_t freeFrom(AttributeSlots& t, std::uint32_t slot) {
+  std::vector<std::uint32_t>& next = t.nextFree;
+  while (next[slot] != slot) {
+    next[slot] = next[next[slot]];
+    slot = next[slot];
+  }
+  return slot;
+}
+
+// Takes the slot a new name with `hash` goes to: its home slot or the next
+// free one upward, wrapping to slot 0.
+std::uint32_t takeSlot(AttributeSlots& t, std::uint32_t hash) {
+  auto count = static_cast<std::uint32_t>(t.slots.size());
+  std::uint32_t slot = freeFrom(t, hash & (count - 1));
+  if (slot == count) slot = freeFrom(t, 0);
+  t.nextFree[slot] = slot + 1;
+  return slot;
+}
+
+void clearSlots(AttributeSlots& t, std::size_t count) {
+  t.slots.assign(count, -1);
+  t.nextFree.resize(count + 1);
+  for (std::uint32_t i = 0; i <= count; ++i) t.nextFree[i] = i;
+}
+
+// Where `name` is in the keyed index, or the free entry where it would go.
+std::uint32_t nameEntry(const AttributeSlots& t, std::string_view name) {
+  std::size_t mask = t.names.size() - 1;
+  std::size_t i = json::keyedHash(name) & mask;
+  while (t.names[i] >= 0 && t.held[t.names[i]].name != name) i = (i + 1) & mask;
+  return static_cast<std::uint32_t>(i);
 }
 
 bool mustGrow(const AttributeSlots& t) {
@@ -29,15 +66,42 @@ bool mustGrow(const AttributeSlots& t) {
 // old slots.
 void grow(AttributeSlots& t) {
   TRACE_PROC();
-  std::vector<std::int32_t> old(t.slots.size() * 2, -1);
+  std::vector<std::int32_t> old;
   old.swap(t.slots);
+  clearSlots(t, old.size() * 2);
   t.used.clear();
   for (std::int32_t index : old) {
     if (index < 0) continue;
-    std::uint32_t slot = probe(t, murmurHash3(t.held[index].name), t.held[index].name);
+    std::uint32_t slot = takeSlot(t, murmurHash3(t.held[index].name));
     t.slots[slot] = index;
     t.used.push_back(slot);
   }
+}
+
+void hold(AttributeSlots& t, std::uint32_t slot, const Attribute& a) {
+  t.slots[slot] = static_cast<std::int32_t>(t.held.size());
+  t.held.push_back(a);
+  t.used.push_back(slot);
+}
+
+// A tag with few attributes: the table never doubles and holds so few names
+// that a probe passes only a few taken slots.
+static_assert(kScannedAttributes * 3 <= kInitialAttributeSlots * 2 && kInitialAttributeSlots - kScannedAttributes >= 4);
+void insertFew(AttributeSlots& t, const Attribute& a) {
+  std::uint32_t slot = probe(t, murmurHash3(a.name), a.name);
+  if (t.slots[slot] >= 0) t.held[t.slots[slot]].value = a.value;
+  else hold(t, slot, a);
+}
+
+void insertMany(AttributeSlots& t, const Attribute& a) {
+  std::uint32_t entry = nameEntry(t, a.name);
+  if (t.names[entry] >= 0) {
+    t.held[t.names[entry]].value = a.value;
+    return;
+  }
+  if (mustGrow(t)) grow(t);
+  t.names[entry] = static_cast<std::int32_t>(t.held.size());
+  hold(t, takeSlot(t, murmurHash3(a.name)), a);
 }
 
 }  // namespace
@@ -86,29 +150,21 @@ std::uint32_t murmurHash3(std::string_view bytes) {
 
 void orderAttributes(std::vector<Attribute>& attributes, AttributeSlots& t) {
   TRACE_PROC();
-  if (t.slots.size() != kInitialAttributeSlots) t.slots.assign(kInitialAttributeSlots, -1);
+  if (t.slots.size() != kInitialAttributeSlots) clearSlots(t, kInitialAttributeSlots);
   t.held.clear();
   t.used.clear();
-  for (const Attribute& a : attributes) {
-    std::uint32_t hash = murmurHash3(a.name);
-    std::uint32_t slot = probe(t, hash, a.name);
-    if (t.slots[slot] >= 0) {
-      t.held[t.slots[slot]].value = a.value;
-      continue;
-    }
-    if (mustGrow(t)) {
-      grow(t);
-      slot = probe(t, hash, a.name);
-    }
-    t.slots[slot] = static_cast<std::int32_t>(t.held.size());
-    t.held.push_back(a);
-    t.used.push_back(slot);
+  if (attributes.size() <= kScannedAttributes) {
+    for (const Attribute& a : attributes) insertFew(t, a);
+  } else {
+    t.names.assign(std::bit_ceil(attributes.size() * 2), -1);
+    for (const Attribute& a : attributes) insertMany(t, a);
   }
   std::sort(t.used.begin(), t.used.end());
   attributes.clear();
   for (std::uint32_t slot : t.used) {
     attributes.push_back(t.held[t.slots[slot]]);
     t.slots[slot] = -1;
+    t.nextFree[slot] = slot;
   }
 }
 

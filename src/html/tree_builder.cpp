@@ -41,15 +41,16 @@ Node* newNode(TreeBuilder& b, NodeKind kind, std::string_view text) {
 }
 
 void pushOpen(TreeBuilder& b, Node* element) {
-  b.open.push_back({element, nullptr});
-  ++b.openCount[element->text];
+  std::uint32_t& count = b.openCount[element->text];
+  ++count;
+  b.open.push_back({element, nullptr, &count});
 }
 
 // Closes the open elements above position `keep`, innermost first.
 void closeDownTo(TreeBuilder& b, std::size_t keep) {
   while (b.open.size() > keep) {
     b.open.back().element->subtreeEnd = b.nodeCount;
-    --b.openCount[b.open.back().element->text];
+    --*b.open.back().openCount;
     b.open.pop_back();
   }
 }
@@ -70,7 +71,7 @@ void append(TreeBuilder& b, Node* child) {
 TreeBuilder::TreeBuilder(Arena& storage) : arena(storage) {
   TRACE_PROC();
   document = newNode(*this, NodeKind::Element, "document"sv);
-  open.push_back({document, nullptr});
+  open.push_back({document, nullptr, nullptr});
 }
 
 void addLeaf(TreeBuilder& b, NodeKind kind, std::string_view text) {

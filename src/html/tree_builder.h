@@ -11,13 +11,20 @@
 #include "html/arena.h"
 #include "html/attribute_table.h"
 #include "html/node.h"
+#include "json/keyed_hash.h"
 
 namespace html {
+
+// Tag names come from the page, so the open counts hash them with the keyed hash.
+struct TagNameHash {
+  std::size_t operator()(std::string_view tag) const { return json::keyedHash(tag); }
+};
 
 struct TreeBuilder {
   struct OpenElement {
     Node* element;
     Node* lastChild;
+    std::uint32_t* openCount;  // its tag's entry in `openCount`; null for the document
   };
 
   explicit TreeBuilder(Arena& storage);
@@ -27,7 +34,7 @@ struct TreeBuilder {
   std::vector<OpenElement> open;  // open[0] is the synthetic "document", which no end tag closes
   // How many elements of each tag are open, so that an end tag without an open
   // element of its name is dropped at once instead of searching the whole stack.
-  std::unordered_map<std::string_view, std::uint32_t> openCount;
+  std::unordered_map<std::string_view, std::uint32_t, TagNameHash> openCount;
   AttributeSlots slots;
   std::uint32_t nodeCount = 0;  // the position of the next node
 };

@@ -28,7 +28,7 @@ struct Node {
   };
 };
 
-// Names are unique within an object. `hash` is the name's hash (objectIndex.h),
+// Names are unique within an object. `hash` is the name's hash (object_index.h),
 // set only for objects that carry a name index.
 struct Member {
   const char* name;

@@ -3,16 +3,12 @@
 #include <bit>
 #include <cstring>
 
+#include "json/keyed_hash.h"
 #include "report/call_trace.h"
 
 namespace json {
 
-std::uint32_t nameHash(std::string_view name) {
-  // FNV-1a, 32 bits.
-  std::uint32_t h = 2166136261u;
-  for (unsigned char c : name) h = (h ^ c) * 16777619u;
-  return h;
-}
+std::uint32_t nameHash(std::string_view name) { return static_cast<std::uint32_t>(keyedHash(name)); }
 
 std::uint32_t indexSlots(std::uint32_t count) { return std::bit_ceil(count * 2u); }
 

@@ -13,6 +13,8 @@ namespace json {
 // Objects with more members than this carry an index.
 inline constexpr std::uint32_t kIndexedAbove = 16;
 
+// The keyed hash of a name (keyed_hash.h), cut to 32 bits: a page cannot
+// choose names that crowd into one run of slots.
 std::uint32_t nameHash(std::string_view name);
 
 // Slots of the index of an object with `count` members: a power of two, at least 2 * count.

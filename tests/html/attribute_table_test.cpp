@@ -32,6 +32,47 @@ std::vector<std::string> split(const std::string& text) {
   return words;
 }
 
+// The table as the rule states it: a probe walks the run slot by slot.
+std::vector<html::Attribute> modelOrder(const std::vector<html::Attribute>& attributes) {
+  std::vector<int> slots(64, -1);
+  std::vector<html::Attribute> held;
+  auto probe = [&](std::string_view name) {
+    std::size_t i = html::murmurHash3(name) % slots.size();
+    while (slots[i] >= 0 && held[slots[i]].name != name) i = (i + 1) % slots.size();
+    return i;
+  };
+  for (const html::Attribute& a : attributes) {
+    std::size_t i = probe(a.name);
+    if (slots[i] >= 0) {
+      held[slots[i]].value = a.value;
+      continue;
+    }
+    if (slots.size() * 2 < held.size() * 3 || slots.size() - held.size() < 4) {
+      std::vector<int> old(slots.size() * 2, -1);
+      old.swap(slots);
+      for (int index : old)
+        if (index >= 0) slots[probe(held[index].name)] = index;
+      i = probe(a.name);
+    }
+    slots[i] = static_cast<int>(held.size());
+    held.push_back(a);
+  }
+  std::vector<html::Attribute> out;
+  for (int index : slots)
+    if (index >= 0) out.push_back(held[index]);
+  return out;
+}
+
+// `count` names "<prefix><n>" whose home slot in a table of `slots` slots is `home`.
+std::vector<std::string> namesAtHome(const std::string& prefix, std::uint32_t slots, std::uint32_t home, int count) {
+  std::vector<std::string> names;
+  for (int n = 0; static_cast<int>(names.size()) < count; ++n) {
+    std::string name = prefix + std::to_string(n);
+    if (html::murmurHash3(name) % slots == home) names.push_back(name);
+  }
+  return names;
+}
+
 TEST(AttributeTable, HomeSlotsOfCommonNames) {
   const std::pair<const char*, std::uint32_t> homes[] = {{"src", 0},   {"style", 4}, {"lang", 7},   {"type", 19},
                                                          {"class", 30}, {"rel", 31},  {"id", 33},     {"alt", 36},
@@ -86,6 +127,57 @@ TEST(AttributeTable, ReusedTableStartsAgainAt64Slots) {
   html::orderAttributes(two, table);
   EXPECT_EQ(two[0].name, "src");
   EXPECT_EQ(two[1].name, "alt");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs of shared home slots, runs that wrap past the last slot, doublings while
+// runs are long, and repeats before and after a doubling, in tags below and
+// above the size at which repeats are found through the keyed index.
+TEST(AttributeTable, CrowdedSlotsFollowTheProbingRule) {
+  auto join = [](std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  auto first = [](const std::vector<std::string>& names, int count) {
+    return std::vector<std::string>(names.begin(), names.begin() + count);
+  };
+  std::vector<std::string> home63 = namesAtHome("w", 64, 63, 50), home0 = namesAtHome("z", 64, 0, 50);
+  std::vector<std::string> home5of512 = namesAtHome("d", 512, 5, 200);
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"wrap in a small tag", join({first(home63, 4), {"src"}, {home63[1], home63[0]}})},
+      {"wrap, then names at slot 0", join({first(home63, 10), first(home0, 10)})},
+      {"slot 0 first, then wrap", join({first(home0, 10), first(home63, 10)})},
+      {"one run through doubling", join({home63, {home63[0], home63[49]}})},
+      {"one home in every size", join({home5of512, first(home5of512, 50)})},
+      {"repeats at the doubling", join({numberedNames(43), {"a0", "a42"}, numberedNames(44), {"a43"}})},
+      {"repeat of a 9-name tag", join({numberedNames(9), {"a8", "a0"}})},
+      {"three doublings", numberedNames(300)},
+  };
+  html::AttributeSlots reused;  // goes through every case
+  for (const Case& c : cases) {
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < c.names.size(); ++i) values.push_back(c.names[i] + "=" + std::to_string(i));
+    std::vector<html::Attribute> attributes;
+    for (std::size_t i = 0; i < c.names.size(); ++i) attributes.push_back({c.names[i], values[i]});
+    std::vector<html::Attribute> expected = modelOrder(attributes);
+    html::AttributeSlots fresh;
+    for (html::AttributeSlots* table : {&fresh, &reused}) {
+      std::vector<html::Attribute> got = attributes;
+      html::orderAttributes(got, *table);
+      ASSERT_EQ(got.size(), expected.size()) << c.what;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].name, expected[i].name) << c.what << " at " << i;
+        EXPECT_EQ(got[i].value, expected[i].value) << c.what << " at " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "json/writer.h"
 #include "report/error.h"
@@ -197,6 +199,48 @@ TEST(JsonReader, RepeatedNamesKeepFirstPlaceAndLastValue) {
   json::Tree small = json::readJson(R"({"x":1,"y":{}})");
   EXPECT_EQ(json::findMember(*small.root, "y")->kind, json::Kind::Object);
   EXPECT_EQ(json::findMember(*small.root, "z"), nullptr);
+}
+
+// Eight names with one FNV-1a 32-bit value, built from three pairs of 5-byte
+// blocks that collide from the same state; the name index once used that hash.
+std::vector<std::string> fnvCollidingNames() {
+  const char* pairs[3][2] = {{"puxal", "byvw6"}, {"cgf5i", "dof7x"}, {"32kdm", "e3ou7"}};
+  std::vector<std::string> names;
+  for (int bits = 0; bits < 8; ++bits)
+    names.push_back(std::string(pairs[0][bits & 1]) + pairs[1][(bits >> 1) & 1] + pairs[2][(bits >> 2) & 1]);
+  return names;
+}
+
+std::uint32_t fnv1a(const std::string& bytes) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+TEST(JsonReader, NamesWithEqualHashesStayDistinct) {
+  std::vector<std::string> names = fnvCollidingNames();
+  for (const std::string& n : names) ASSERT_EQ(fnv1a(n), 0xbbcd677cu) << n;
+  // Small objects and large ones (with a name index): each name first, then
+  // fillers, then each name again in reverse order with its last value.
+  for (int fillers : {0, 12}) {
+    std::string text = "{", expected = "{";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      text += "\"" + names[i] + "\":" + std::to_string(i) + ",";
+      expected += "\"" + names[i] + "\":\"last" + std::to_string(i) + "\",";
+    }
+    for (int i = 0; i < fillers; ++i) {
+      text += "\"f" + std::to_string(i) + "\":0,";
+      expected += "\"f" + std::to_string(i) + "\":0,";
+    }
+    for (std::size_t i = names.size(); i-- > 0;) text += "\"" + names[i] + "\":\"last" + std::to_string(i) + "\",";
+    text.back() = '}';
+    expected.back() = '}';
+    json::Tree t = json::readJson(text);
+    EXPECT_EQ(json::compactText(*t.root), expected) << fillers;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(json::findMember(*t.root, names[i]), &t.root->members[i].value) << names[i];
+    EXPECT_EQ(json::findMember(*t.root, "puxalcgf5i32kd"), nullptr);
+  }
 }
 
 TEST(JsonReader, KindsLengthsAndMovedTree) {
