@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   sendOutputToDevNull();
   std::string_view page(reinterpret_cast<const char*>(data), size);
-  html::Tree tree = html::readHtml(page);
+  html::Tree tree = html::readHtmlOfKeptBytes(page);
   if (elementDepth(tree.root) > kSafeDepth) return 0;
   for (const html::Node* n = tree.root; n != nullptr; n = html::nextInSubtree(n, tree.root)) {
     if (n->kind != html::NodeKind::Element) continue;

@@ -6,7 +6,7 @@
 
 namespace html {
 
-enum class NodeKind : std::uint8_t { Element, Text, Entity, CData, Comment };
+enum class NodeKind : std::uint8_t { Element, Text, CData, Comment };
 
 struct Attribute {
   std::string_view name;   // as the page writes it
@@ -28,6 +28,9 @@ struct Node {
   Node* nextSibling;
   const Attribute* attributes;   // in attribute-table slot order; null when absent
   std::uint32_t subtreeEnd;      // one past the position of the last node at or below this one
+
+  // An element's tag: lower-cased, as the reader stores it.
+  std::string_view tag() const { return text; }
 };
 
 }  // namespace html

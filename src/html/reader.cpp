@@ -1,7 +1,6 @@
 #include "html/reader.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "html/tokenizer.h"
 #include "html/tree_builder.h"
@@ -9,17 +8,9 @@
 
 namespace html {
 
-Tree::Tree(Tree&& other) noexcept
-    : root(std::exchange(other.root, nullptr)), storage(std::move(other.storage)) {}
+namespace {
 
-Tree& Tree::operator=(Tree&& other) noexcept {
-  root = std::exchange(other.root, nullptr);
-  storage = std::move(other.storage);
-  return *this;
-}
-
-Tree readHtml(std::string_view page) {
-  TRACE_PROC();
+Tree build(std::string_view page) {
   Tree tree;
   // Blocks in proportion to the page keep the block count small on big pages
   // and the unused tail small on little ones.
@@ -28,6 +19,18 @@ Tree readHtml(std::string_view page) {
   tokenize(page, builder);
   tree.root = finishTree(builder);
   return tree;
+}
+
+}  // namespace
+
+Tree readHtml(const std::string& page) {
+  TRACE_PROC();
+  return build(page);
+}
+
+Tree readHtmlOfKeptBytes(std::string_view page) {
+  TRACE_PROC();
+  return build(page);
 }
 
 }  // namespace html

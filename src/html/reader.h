@@ -2,25 +2,21 @@
 // and reports no syntax error.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "html/arena.h"
-#include "html/node.h"
+#include "html/tree.h"
 
 namespace html {
 
-// Owns the element tree of one page. Nodes may point into the page text,
-// which must outlive the tree. Tearing the tree down frees its storage blocks
-// in one sweep, without walking the nodes.
-struct Tree {
-  Tree() = default;
-  Tree(Tree&& other) noexcept;
-  Tree& operator=(Tree&& other) noexcept;
+// The tree points into `page`, which must outlive it; a temporary page is
+// refused at compile time.
+Tree readHtml(const std::string& page);
+Tree readHtml(std::string&& page) = delete;
 
-  const Node* root = nullptr;  // the synthetic "document", or its only child
-  Arena storage;
-};
-
-Tree readHtml(std::string_view page);
+// The same over bytes the caller keeps alive as long as the tree, for a page
+// held in a buffer of its own (a fuzzer's input, for one).
+Tree readHtmlOfKeptBytes(std::string_view page);
+Tree readHtmlOfKeptBytes(std::string&& page) = delete;
 
 }  // namespace html

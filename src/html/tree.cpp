@@ -1,11 +1,21 @@
 #include "html/tree.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "report/call_trace.h"
 #include "report/error.h"
 
 namespace html {
+
+Tree::Tree(Tree&& other) noexcept
+    : root(std::exchange(other.root, nullptr)), storage(std::move(other.storage)) {}
+
+Tree& Tree::operator=(Tree&& other) noexcept {
+  root = std::exchange(other.root, nullptr);
+  storage = std::move(other.storage);
+  return *this;
+}
 
 const Node* nextInSubtree(const Node* node, const Node* start) {
   if (node->firstChild != nullptr) return node->firstChild;
@@ -21,7 +31,7 @@ std::vector<const Node*> descendantElements(const Node* start, std::string_view 
   if (start->kind != NodeKind::Element) throw HtmlError("the start node of the element search is not an element");
   std::vector<const Node*> found;
   for (const Node* n = nextInSubtree(start, start); n != nullptr; n = nextInSubtree(n, start))
-    if (n->kind == NodeKind::Element && n->text == tag) found.push_back(n);
+    if (n->kind == NodeKind::Element && n->tag() == tag) found.push_back(n);
   return found;
 }
 
@@ -30,11 +40,11 @@ std::string innerText(const Node* node) {
   // Sized ahead: a page's JSON document can be most of the page.
   std::size_t length = 0;
   for (const Node* n = node; n != nullptr; n = nextInSubtree(n, node))
-    if (n->kind == NodeKind::Text || n->kind == NodeKind::Entity) length += n->text.size();
+    if (n->kind == NodeKind::Text) length += n->text.size();
   std::string text;
   text.reserve(length);
   for (const Node* n = node; n != nullptr; n = nextInSubtree(n, node))
-    if (n->kind == NodeKind::Text || n->kind == NodeKind::Entity) text.append(n->text);
+    if (n->kind == NodeKind::Text) text.append(n->text);
   return text;
 }
 
@@ -54,7 +64,7 @@ std::vector<const Node*> textsBelow(std::span<const Node* const> elements) {
     if (walked != nullptr && e->position < walked->subtreeEnd) continue;  // its texts are in already
     walked = e;
     for (const Node* n = nextInSubtree(e, e); n != nullptr; n = nextInSubtree(n, e))
-      if (n->kind == NodeKind::Text || n->kind == NodeKind::Entity) texts.push_back(n);
+      if (n->kind == NodeKind::Text) texts.push_back(n);
   }
   return texts;
 }

@@ -1,5 +1,5 @@
-// Operations on the element tree. All of them walk without recursion, so any
-// nesting depth is safe.
+// The element tree of a page and the operations on it. All of them walk
+// without recursion, so any nesting depth is safe.
 #pragma once
 
 #include <cstddef>
@@ -8,16 +8,29 @@
 #include <string_view>
 #include <vector>
 
+#include "html/arena.h"
 #include "html/node.h"
 
 namespace html {
+
+// Owns the element tree of one page. Nodes may point into the page text,
+// which must outlive the tree. Tearing the tree down frees its storage blocks
+// in one sweep, without walking the nodes.
+struct Tree {
+  Tree() = default;
+  Tree(Tree&& other) noexcept;
+  Tree& operator=(Tree&& other) noexcept;
+
+  const Node* root = nullptr;  // the synthetic "document", or its only child
+  Arena storage;
+};
 
 // Every element below `start` whose tag equals `tag` byte for byte, in
 // document order (an element before its descendants), `start` excluded.
 // Raises HtmlError when `start` is not an element.
 std::vector<const Node*> descendantElements(const Node* start, std::string_view tag);
 
-// The texts of all text and entity nodes at and below `node`, in document order.
+// The texts of all text nodes at and below `node`, in document order.
 std::string innerText(const Node* node);
 
 // Searches that serve many start nodes at the cost of one walk: a list in
@@ -28,7 +41,7 @@ std::string innerText(const Node* node);
 // `start` excluded: one run of the list.
 std::span<const Node* const> nodesBelow(std::span<const Node* const> nodes, const Node* start);
 
-// The text and entity nodes below any of `elements`, a list in document order,
+// The text nodes below any of `elements`, a list in document order,
 // each node once, in document order. Each subtree is walked once, also where
 // the elements nest.
 std::vector<const Node*> textsBelow(std::span<const Node* const> elements);

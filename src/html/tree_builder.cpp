@@ -20,15 +20,17 @@ bool isVoidElement(std::string_view tag) {
 }
 
 // Elements whose start tag closes a current element of the same group.
-int closingGroup(std::string_view tag) {
-  if (tag.size() > 6) return 0;
-  if (tag == "li"sv) return 1;
-  if (tag == "p"sv) return 2;
-  if (tag == "option"sv) return 3;
-  if (tag == "dt"sv || tag == "dd"sv) return 4;
-  if (tag == "tr"sv) return 5;
-  if (tag == "td"sv || tag == "th"sv) return 6;
-  return 0;
+enum class ClosingGroup { None, ListItem, Paragraph, Option, DescriptionItem, TableRow, TableCell };
+
+ClosingGroup closingGroup(std::string_view tag) {
+  if (tag.size() > 6) return ClosingGroup::None;
+  if (tag == "li"sv) return ClosingGroup::ListItem;
+  if (tag == "p"sv) return ClosingGroup::Paragraph;
+  if (tag == "option"sv) return ClosingGroup::Option;
+  if (tag == "dt"sv || tag == "dd"sv) return ClosingGroup::DescriptionItem;
+  if (tag == "tr"sv) return ClosingGroup::TableRow;
+  if (tag == "td"sv || tag == "th"sv) return ClosingGroup::TableCell;
+  return ClosingGroup::None;
 }
 
 // Nodes are made in document order: each one goes after every node made
@@ -81,8 +83,8 @@ void addLeaf(TreeBuilder& b, NodeKind kind, std::string_view text) {
 
 void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& attributes, bool selfClosed) {
   TRACE_PROC();
-  if (int group = closingGroup(tag); group != 0 && b.open.size() > 1 &&
-                                     closingGroup(b.open.back().element->text) == group)
+  if (ClosingGroup group = closingGroup(tag); group != ClosingGroup::None && b.open.size() > 1 &&
+                                              closingGroup(b.open.back().element->tag()) == group)
     closeDownTo(b, b.open.size() - 1);
   Node* element = newNode(b, NodeKind::Element, tag);
   if (!attributes.empty()) {

@@ -44,11 +44,6 @@ void appendLeaf(std::string& out, const Node* n) {
       out += n->text;
       out += "]]>";
       break;
-    case NodeKind::Entity:
-      out += '&';
-      out += n->text;
-      out += ';';
-      break;
   }
 }
 
@@ -60,7 +55,7 @@ void appendElement(std::string& out, const Node* e, std::size_t indent, bool new
     out.append(indent, ' ');
   }
   out += '<';
-  out += e->text;
+  out += e->tag();
   for (std::uint32_t i = 0; i < e->attributeCount; ++i) {
     out += ' ';
     out += e->attributes[i].name;
@@ -75,7 +70,7 @@ void appendElement(std::string& out, const Node* e, std::size_t indent, bool new
   out += '>';
   bool isInline = false;
   for (const Node* c = e->firstChild; c != nullptr; c = c->nextSibling)
-    if (c->kind == NodeKind::Text || c->kind == NodeKind::Entity) isInline = true;
+    if (c->kind == NodeKind::Text) isInline = true;
   bool previousIsText = false;
   for (const Node* c = e->firstChild; c != nullptr; c = c->nextSibling) {
     if (c->kind == NodeKind::Element)
@@ -89,7 +84,7 @@ void appendElement(std::string& out, const Node* e, std::size_t indent, bool new
     out.append(indent, ' ');
   }
   out += "</";
-  out += e->text;
+  out += e->tag();
   out += '>';
 }
 

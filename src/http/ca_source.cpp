@@ -7,12 +7,20 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "report/error.h"
 
 namespace http {
 namespace {
+
+struct ContextDeleter {
+  void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+};
+struct DirectoryDeleter {
+  void operator()(DIR* stream) const { closedir(stream); }
+};
 
 // The environment variable named `variable` when set, else OpenSSL's default.
 std::string configuredPath(const char* variable, const char* fallback) {
@@ -37,19 +45,14 @@ bool isHashName(std::string_view name) {
 // Whether one directory holds a hash-named file that loads as a certificate.
 bool directoryHasCertificate(SSL_CTX* context, const std::string& dir) {
   TRACE_PROC();
-  DIR* stream = opendir(dir.c_str());
+  std::unique_ptr<DIR, DirectoryDeleter> stream(opendir(dir.c_str()));
   if (stream == nullptr) return false;
-  bool found = false;
-  while (dirent* item = readdir(stream)) {
+  while (dirent* item = readdir(stream.get())) {
     if (!isHashName(item->d_name)) continue;
     std::string path = dir + "/" + item->d_name;
-    if (SSL_CTX_load_verify_file(context, path.c_str()) == 1) {
-      found = true;
-      break;
-    }
+    if (SSL_CTX_load_verify_file(context, path.c_str()) == 1) return true;
   }
-  closedir(stream);
-  return found;
+  return false;
 }
 
 // Whether any directory of a colon-separated list holds a certificate.
@@ -69,7 +72,7 @@ bool anyDirectoryHasCertificate(SSL_CTX* context, const std::string& dirs) {
 
 CaSource findCaSource() {
   TRACE_PROC();
-  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  std::unique_ptr<SSL_CTX, ContextDeleter> context(SSL_CTX_new(TLS_client_method()));
   if (context == nullptr) {
     unsigned long code = ERR_get_error();
     const char* reason = code != 0 ? ERR_reason_error_string(code) : nullptr;
@@ -78,9 +81,9 @@ CaSource findCaSource() {
   CaSource source;
   std::string file = configuredPath(X509_get_default_cert_file_env(), X509_get_default_cert_file());
   std::string dir = configuredPath(X509_get_default_cert_dir_env(), X509_get_default_cert_dir());
-  if (SSL_CTX_load_verify_file(context, file.c_str()) == 1) source.file = file;
-  if (anyDirectoryHasCertificate(context, dir)) source.dir = dir;
-  SSL_CTX_free(context);
+  if (SSL_CTX_load_verify_file(context.get(), file.c_str()) == 1) source.file = file;
+  if (anyDirectoryHasCertificate(context.get(), dir)) source.dir = dir;
+  context.reset();
   ERR_clear_error();
   if (source.file.empty() && source.dir.empty()) throw HttpError("No SSL/TLS CA certificates found.");
   return source;

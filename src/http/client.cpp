@@ -10,6 +10,7 @@
 #include <netdb.h>
 #include <strings.h>
 #include <new>
+#include <utility>
 
 #include "http/ca_source.h"
 #include "http/host_lookup.h"
@@ -288,47 +289,80 @@ std::string redirectTarget(CURL* handle, const Response& response) {
   return withoutUserInfo(target);
 }
 
+// libcurl's global state is set up once per process, before its first handle,
+// with allocations routed through the functions above. It is never torn down:
+// curl_global_cleanup must not run while another thread may use libcurl, and a
+// client of static lifetime may still hold a handle when the process ends;
+// the end of the process releases what it holds.
+CURLcode initializeLibcurl() {
+  static const CURLcode code =
+      curl_global_init_mem(CURL_GLOBAL_DEFAULT, curlMalloc, curlFree, curlRealloc, curlStrdup, curlCalloc);
+  return code;
+}
+
+// Frees what the client still holds and leaves it empty. Cleaning up the
+// handle closes its connections; libcurl's OpenSSL layer sends close_notify on
+// a connection whose handshake completed.
+void release(Client& client) noexcept {
+  if (client.handle != nullptr) curl_easy_cleanup(client.handle);
+  curl_slist_free_all(client.headers);
+  client.handle = nullptr;
+  client.headers = nullptr;
+}
+
 }  // namespace
+
+Client::Client(Client&& other) noexcept
+    : handle(std::exchange(other.handle, nullptr)),
+      headers(std::exchange(other.headers, nullptr)),
+      maxRedirects(other.maxRedirects) {}
+
+Client& Client::operator=(Client&& other) noexcept {
+  if (this != &other) {
+    release(*this);
+    handle = std::exchange(other.handle, nullptr);
+    headers = std::exchange(other.headers, nullptr);
+    maxRedirects = other.maxRedirects;
+  }
+  return *this;
+}
+
+Client::~Client() { release(*this); }
 
 Client createClient(const ClientSettings& settings) {
   TRACE_PROC();
   CaSource trusted = findCaSource();
-  CURLcode init = curl_global_init_mem(CURL_GLOBAL_DEFAULT, curlMalloc, curlFree, curlRealloc, curlStrdup, curlCalloc);
+  CURLcode init = initializeLibcurl();
   if (init != CURLE_OK) throw HttpError(curl_easy_strerror(init));
   Client client;
   client.maxRedirects = settings.maxRedirects;
   client.handle = curl_easy_init();
   if (client.handle == nullptr) throw HttpError("cannot set up the HTTP client");
-  try {
-    CURL* handle = client.handle;
-    setOption(handle, CURLOPT_NOSIGNAL, 1L);
-    setOption(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    setOption(handle, CURLOPT_PROXY, "");  // no proxy, none taken from the environment either
-    // Redirects are followed by get() itself; whatever the URL, only http
-    // and https are ever opened (no file:, no other protocol).
-    setOption(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    setOption(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    setOption(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    // libcurl writes Host first, then these in order. The empty Accept drops
-    // libcurl's own; no Accept-Encoding is sent, so the body comes as sent.
-    appendHeader(client.headers, "Connection: Keep-Alive");
-    appendHeader(client.headers, "user-agent: " + settings.userAgent);
-    appendHeader(client.headers, "Accept:");
-    setOption(handle, CURLOPT_HTTPHEADER, client.headers);
-    setOption(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    setOption(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    setOption(handle, CURLOPT_CAINFO, trusted.file.empty() ? nullptr : trusted.file.c_str());
-    setOption(handle, CURLOPT_CAPATH, trusted.dir.empty() ? nullptr : trusted.dir.c_str());
-    setOption(handle, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-    setOption(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);  // less than a byte a second ...
-    setOption(handle, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);  // ... for this long
-    setOption(handle, CURLOPT_WRITEFUNCTION, takeBody);
-    setOption(handle, CURLOPT_HEADERFUNCTION, takeHeader);
-    setOption(handle, CURLOPT_RESOLVER_START_FUNCTION, startResolver);
-  } catch (...) {
-    closeClient(client);
-    throw;
-  }
+  CURL* handle = client.handle;
+  setOption(handle, CURLOPT_NOSIGNAL, 1L);
+  setOption(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  setOption(handle, CURLOPT_PROXY, "");  // no proxy, none taken from the environment either
+  // Redirects are followed by get() itself; whatever the URL, only http
+  // and https are ever opened (no file:, no other protocol).
+  setOption(handle, CURLOPT_FOLLOWLOCATION, 0L);
+  setOption(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  setOption(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // libcurl writes Host first, then these in order. The empty Accept drops
+  // libcurl's own; no Accept-Encoding is sent, so the body comes as sent.
+  appendHeader(client.headers, "Connection: Keep-Alive");
+  appendHeader(client.headers, "user-agent: " + settings.userAgent);
+  appendHeader(client.headers, "Accept:");
+  setOption(handle, CURLOPT_HTTPHEADER, client.headers);
+  setOption(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  setOption(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  setOption(handle, CURLOPT_CAINFO, trusted.file.empty() ? nullptr : trusted.file.c_str());
+  setOption(handle, CURLOPT_CAPATH, trusted.dir.empty() ? nullptr : trusted.dir.c_str());
+  setOption(handle, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+  setOption(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);  // less than a byte a second ...
+  setOption(handle, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);  // ... for this long
+  setOption(handle, CURLOPT_WRITEFUNCTION, takeBody);
+  setOption(handle, CURLOPT_HEADERFUNCTION, takeHeader);
+  setOption(handle, CURLOPT_RESOLVER_START_FUNCTION, startResolver);
   return client;
 }
 
@@ -344,12 +378,7 @@ std::string get(Client& client, const std::string& url) {
 
 void closeClient(Client& client) {
   TRACE_PROC();
-  // Cleaning up the handle closes its connections; libcurl's OpenSSL layer
-  // sends close_notify on a connection whose handshake completed.
-  if (client.handle != nullptr) curl_easy_cleanup(client.handle);
-  curl_slist_free_all(client.headers);
-  client.handle = nullptr;
-  client.headers = nullptr;
+  release(client);
 }
 
 }  // namespace http

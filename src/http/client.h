@@ -25,7 +25,16 @@ struct ClientSettings {
   long stallTimeoutSeconds = 60;
 };
 
+// Owns its libcurl handle and header list: it can be moved, not copied, and
+// releases on destruction whatever closeClient has not released yet.
 struct Client {
+  Client() = default;
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+  Client(Client&& other) noexcept;
+  Client& operator=(Client&& other) noexcept;
+  ~Client();
+
   CURL* handle = nullptr;
   curl_slist* headers = nullptr;  // the request headers after Host
   int maxRedirects = 0;
@@ -46,7 +55,8 @@ Client createClient(const ClientSettings& settings);
 std::string get(Client& client, const std::string& url);
 
 // Closes the connection the client holds, sending the TLS close_notify first
-// when the handshake completed, and releases the client.
+// when the handshake completed, and releases the client. Closing a client
+// already closed, or moved from, does nothing.
 void closeClient(Client& client);
 
 }  // namespace http

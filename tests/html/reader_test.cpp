@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "html/tree.h"
@@ -133,6 +134,22 @@ INSTANTIATE_TEST_SUITE_P(Root, ReaderCases, testing::ValuesIn(kRootCases), caseN
 TEST(Reader, BytesPassUnchanged) {
   std::string page("<p>\0\xFF\r\n\xC3\xA9</p>", 13);
   EXPECT_EQ(readDump(page), "p(\"\\x00\xFF\\r\\n\xC3\xA9\")");
+}
+
+// The tree points into its page, so a page that dies with the call is refused.
+template <typename Page>
+constexpr bool readsHtml = requires { html::readHtml(std::declval<Page>()); };
+template <typename Page>
+constexpr bool readsKeptBytes = requires { html::readHtmlOfKeptBytes(std::declval<Page>()); };
+static_assert(readsHtml<const std::string&> && readsHtml<std::string&>);
+static_assert(!readsHtml<std::string> && !readsHtml<std::string_view> && !readsHtml<const char*>);
+static_assert(readsKeptBytes<std::string_view> && readsKeptBytes<const std::string&>);
+static_assert(!readsKeptBytes<std::string>);
+
+TEST(Reader, KeptBytesReadAsAPage) {
+  std::string page = "<p>a&amp;b</p>";
+  html::Tree tree = html::readHtmlOfKeptBytes(std::string_view(page));
+  EXPECT_EQ(treeDump(tree.root), R"(p("a","&","b"))");
 }
 
 TEST(Reader, TreeIsMovable) {

@@ -1,6 +1,6 @@
 // A compact one-line form of an element tree for tests:
 //   element: tag, [name="value" ...] in table order, (children, ...) when any
-//   text: its quoted text; comment: !"..."; CDATA: C"..."; entity: E"..."
+//   text: its quoted text; comment: !"..."; CDATA: C"..."
 #pragma once
 
 #include <string>
@@ -14,10 +14,9 @@ inline void appendTreeDump(std::string& out, const html::Node* n) {
     case NodeKind::Text: appendQuoted(out, n->text); return;
     case NodeKind::Comment: out += '!'; appendQuoted(out, n->text); return;
     case NodeKind::CData: out += 'C'; appendQuoted(out, n->text); return;
-    case NodeKind::Entity: out += 'E'; appendQuoted(out, n->text); return;
     case NodeKind::Element: break;
   }
-  out += n->text;
+  out += n->tag();
   if (n->attributes != nullptr) {
     out += '[';
     for (std::uint32_t i = 0; i < n->attributeCount; ++i) {

@@ -64,7 +64,7 @@ TEST(TreeSearch, RunsOfAListBelowEachElementMatchTheWalks) {
     for (const html::Node* e : elements) {
       for (const char* tag : {"div", "p", "br"})
         EXPECT_EQ(listOf(html::nodesBelow(html::descendantElements(tree.root, tag), e)), html::descendantElements(e, tag))
-            << page << " below " << e->text << " " << e->position;
+            << page << " below " << e->tag() << " " << e->position;
       EXPECT_EQ(html::joinedText(html::nodesBelow(texts, e)), html::innerText(e)) << page;
     }
   }

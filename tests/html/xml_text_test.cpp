@@ -66,14 +66,9 @@ TEST(XmlText, TextsAfterElementsAndMultilineText) {
   EXPECT_EQ(xmlOf("<div><p><i><b>x</b></i>y</p></div>"), "<div>\n  <p>  <i>    <b>x</b>  </i>y</p>\n</div>");
 }
 
-TEST(XmlText, EntityNodesMakeAnElementInline) {
-  // The reader decodes references, so entity nodes are built by hand here.
-  html::Node p{html::NodeKind::Element, 2, 0, 0, "p", nullptr, nullptr, nullptr, nullptr, 3};
-  html::Node entity{html::NodeKind::Entity, 0, 0, 1, "amp", &p, nullptr, nullptr, nullptr, 2};
-  html::Node b{html::NodeKind::Element, 0, 0, 2, "b", &p, nullptr, nullptr, nullptr, 3};
-  p.firstChild = &entity;
-  entity.nextSibling = &b;
-  EXPECT_EQ(html::xmlText(&p), "<p>&amp;<b /></p>");
+TEST(XmlText, ADecodedReferenceMakesAnElementInline) {
+  // The reference is a text node of its own, printed escaped again.
+  EXPECT_EQ(xmlOf("<p>&amp;<b></b></p>"), "<p>&amp;<b /></p>");
 }
 
 TEST(XmlText, DeepTreeEndsWithCallDepthStop) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 #include "report/error.h"
 #include "support/scoped_env.h"
 #include "support/test_pki.h"
@@ -65,6 +68,38 @@ TEST(HttpClient, SendsExactlyHostConnectionAndUserAgentThenClosesWithCloseNotify
             "user-agent: listing-scraper-http/1.0\r\n"
             "\r\n");
   EXPECT_TRUE(connection.closeNotify);
+}
+
+static_assert(!std::is_copy_constructible_v<http::Client> && !std::is_copy_assignable_v<http::Client>);
+static_assert(std::is_nothrow_move_constructible_v<http::Client> && std::is_nothrow_move_assignable_v<http::Client>);
+
+// A moved client has one owner: closing the one moved from leaves the
+// connection open, and the owner's close, or else its destructor, ends it
+// once with close_notify.
+TEST(HttpClient, AMovedClientHasOneOwner) {
+  auto env = trustTestCa();
+  TlsServer server({testPki().localhost, {{ok("one")}, {ok("two")}, {ok("three")}}});
+  {
+    http::Client first = http::createClient({});
+    http::Client second = std::move(first);
+    http::closeClient(first);
+    EXPECT_EQ(http::get(second, server.url()), "one");
+    http::Client third;
+    third = std::move(second);
+    http::closeClient(second);
+    EXPECT_EQ(http::get(third, server.url()), "two");
+    http::closeClient(third);
+    http::closeClient(third);
+  }
+  {
+    http::Client owner = http::createClient({});
+    EXPECT_EQ(http::get(owner, server.url()), "three");
+  }
+  server.finish();
+  ASSERT_EQ(server.connections().size(), 2u);
+  EXPECT_EQ(server.connections()[0].requests.size(), 2u);
+  EXPECT_EQ(server.connections()[1].requests.size(), 1u);
+  for (const ServerConnection& connection : server.connections()) EXPECT_TRUE(connection.closeNotify);
 }
 
 TEST(HttpClient, TakesTheBodyWithoutFramingAndWithoutDecoding) {
