@@ -20,27 +20,27 @@ struct Error : std::exception {
 
 // A failed write to standard output (piece output).
 struct IOError : Error {
-  explicit IOError(std::string message) : Error("IOError", std::move(message)) {}
+  explicit IOError(std::string text) : Error("IOError", std::move(text)) {}
 };
 
 // The HTTP client or its TLS layer failed, or the server answered 400 to 599.
 struct HttpError : Error {
-  explicit HttpError(std::string message) : Error("HttpRequestError", std::move(message)) {}
+  explicit HttpError(std::string text) : Error("HttpRequestError", std::move(text)) {}
 };
 
 // The HTML reader or the element-tree operations failed.
 struct HtmlError : Error {
-  explicit HtmlError(std::string message) : Error("HtmlError", std::move(message)) {}
+  explicit HtmlError(std::string text) : Error("HtmlError", std::move(text)) {}
 };
 
 // The JSON text is not one JSON value, or nests too deeply.
 struct JsonError : Error {
-  explicit JsonError(std::string message) : Error("JsonParsingError", std::move(message)) {}
+  explicit JsonError(std::string text) : Error("JsonParsingError", std::move(text)) {}
 };
 
 // A list was indexed outside its elements.
 struct IndexError : Error {
-  explicit IndexError(std::string message) : Error("IndexDefect", std::move(message)) {}
+  explicit IndexError(std::string text) : Error("IndexDefect", std::move(text)) {}
 };
 
 // The report of an error as it goes to standard error: the recorded trace, one
