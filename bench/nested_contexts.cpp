@@ -12,7 +12,7 @@
 #include <string>
 
 #include "html/reader.h"
-#include "scrap/descriptor.h"
+#include "main/builtin_rules.h"
 #include "scrap/extraction.h"
 
 namespace {
@@ -36,9 +36,7 @@ int main(int argc, char** argv) {
   if (argc == 3) page += "<p class=\"css-svet6u\">x</p>";
   page += "<script type=\"application/json\">{}</script>";
 
-  DescriptorList entry;
-  appendDescriptor(entry, Descriptor{"test", "p", "div", "class", "css-19re50j", "", "class", "css-svet6u", {}, false});
-  appendDescriptor(entry, Descriptor{"script-json", "", "script", "type", "application/json", "", "", "", {}, true});
+  DescriptorList entry = builtInRules();
 
   auto start = std::chrono::steady_clock::now();
   html::Tree tree = html::readHtml(page);

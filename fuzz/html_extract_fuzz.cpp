@@ -4,6 +4,7 @@
 
 #include "fuzz_support.h"
 #include "html/reader.h"
+#include "main/builtin_rules.h"
 #include "report/error.h"
 #include "scrap/extraction.h"
 
@@ -12,9 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view page(reinterpret_cast<const char*>(data), size);
   html::Tree tree = html::readHtmlOfKeptBytes(page);
   if (elementDepth(tree.root) > kSafeDepth) return 0;
-  DescriptorList entry;
-  appendDescriptor(entry, {"test", "p", "div", "class", "css-19re50j", "", "class", "css-svet6u", {}, false});
-  appendDescriptor(entry, {"script-json", "", "script", "type", "application/json", "", "", "", {}, false});
+  DescriptorList entry = builtInRules();
   try {
     getEntryFromHtml(entry, tree.root);
   } catch (const Error&) {

@@ -5,6 +5,7 @@
 
 #include "html/reader.h"
 #include "json/reader.h"
+#include "main/builtin_rules.h"
 #include "main/json_stage.h"
 #include "output/output.h"
 #include "report/error.h"
@@ -31,42 +32,12 @@ void release(Value& value) {
   std::exchange(value, Value{});
 }
 
-// The two built-in rules, all ten fields each.
-Descriptor testRule() {
-  TRACE_PROC();
-  return Descriptor{.name = "test",
-                    .html_tag = "p",
-                    .html_context_tag = "div",
-                    .html_context_attrs = "class",
-                    .html_context_key = "css-19re50j",
-                    .contains_string = "",
-                    .aattrs = "class",
-                    .attrs_key = "css-svet6u",
-                    .content = {},
-                    .getInline = false};
-}
-
-Descriptor scriptJsonRule() {
-  TRACE_PROC();
-  return Descriptor{.name = "script-json",
-                    .html_tag = "",
-                    .html_context_tag = "script",
-                    .html_context_attrs = "type",
-                    .html_context_key = "application/json",
-                    .contains_string = "",
-                    .aattrs = "",
-                    .attrs_key = "",
-                    .content = {},
-                    .getInline = false};
-}
-
 // Steps 3 to 8; an error stops them at once.
 void guardedPart() {
   TRACE_PROC();
   run.html = http::get(run.client, run.url);
   run.node = html::readHtml(run.html);
-  appendDescriptor(run.entry, testRule());
-  appendDescriptor(run.entry, scriptJsonRule());
+  run.entry = builtInRules();
   writeLine({"###########"});
   getEntryFromHtml(run.entry, run.node.root);
   jsonStage(run.entry, run.jsonString, run.jsonNode);

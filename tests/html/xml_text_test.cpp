@@ -7,6 +7,7 @@
 #include "html/reader.h"
 #include "report/fatal.h"
 #include "support/child_process.h"
+#include "support/report_match.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST(XmlText, DeepTreeEndsWithCallDepthStop) {
   });
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("Error: call-depth limit of 2000 calls reached\n"), std::string::npos);
+  EXPECT_TRUE(isReport(r.err, {"xmlText"}, "Error: call-depth limit of 2000 calls reached\n"));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "report/error.h"
+#include "support/replies.h"
 #include "support/scoped_env.h"
+#include "support/test_ca_env.h"
 #include "support/test_pki.h"
 #include "support/tls_server.h"
 
@@ -14,9 +16,6 @@ namespace {
 
 using namespace std::string_literals;
 using Then = ServerReply::Then;
-
-// Trust exactly the test CA.
-ScopedEnv trustTestCa() { return ScopedEnv({{"SSL_CERT_FILE", testPki().caFile}, {"SSL_CERT_DIR", "/nonexistent"}}); }
 
 struct Fetched {
   std::string body;
@@ -35,10 +34,6 @@ Fetched fetch(const std::string& url, const http::ClientSettings& settings = {})
   return fetched;
 }
 
-std::string ok(const std::string& body) {
-  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 std::string redirect(int code, const std::string& location) {
   return "HTTP/1.1 " + std::to_string(code) + " Moved\r\nLocation: " + location + "\r\nContent-Length: 5\r\n\r\nmoved";
 }
@@ -50,7 +45,7 @@ TEST(HttpClient, SendsExactlyHostConnectionAndUserAgentThenClosesWithCloseNotify
                      {"HTTPS_PROXY", "http://127.0.0.1:1"},
                      {"all_proxy", "http://127.0.0.1:1"},
                      {"ALL_PROXY", "http://127.0.0.1:1"}});
-  TlsServer server({testPki().localhost, {{ok("page")}}});
+  TlsServer server({testPki().localhost, {{okReply("page")}}});
   Fetched fetched = fetch(server.url("/immobilien/marktplatz/lenzburg/mieten?page=2"));
   server.finish();
 
@@ -110,15 +105,15 @@ TEST(HttpClient, TakesTheBodyWithoutFramingAndWithoutDecoding) {
     Then then;
     std::string body;
   } cases[] = {
-      {"declared length", ok(binary), Then::KeepOpen, binary},
+      {"declared length", okReply(binary), Then::KeepOpen, binary},
       {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nab\0c\r\n3;ext=1\r\n\r\nd\r\n0\r\n\r\n"s,
        Then::KeepOpen, "ab\0c\r\nd"s},
       {"up to the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + binary, Then::Close, binary},
       {"gzip left as sent", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n\x1f\x8b\x08\x00"s,
        Then::KeepOpen, "\x1f\x8b\x08\x00"s},
-      {"empty", ok(""), Then::KeepOpen, ""},
+      {"empty", okReply(""), Then::KeepOpen, ""},
       {"after interim responses",
-       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" + ok(binary), Then::KeepOpen,
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" + okReply(binary), Then::KeepOpen,
        binary},
       {"redirect status 300 is final", "HTTP/1.1 300 Multiple\r\nLocation: /x\r\nContent-Length: 2\r\n\r\nmc",
        Then::KeepOpen, "mc"},
@@ -147,7 +142,7 @@ TEST(HttpClient, FollowsFiveRedirectsAndTakesTheSixthResponseAsFinal) {
                      {redirect(307, "/four?x=1")},
                      {redirect(308, "//localhost:{PORT}/five")},
                      {redirect(302, "/six")},
-                     {ok("never asked for")}}});
+                     {okReply("never asked for")}}});
   Fetched fetched = fetch(server.url("/start"));
   server.finish();
 
@@ -161,7 +156,7 @@ TEST(HttpClient, FollowsFiveRedirectsAndTakesTheSixthResponseAsFinal) {
 
 TEST(HttpClient, TakesTheResponseAfterFewerRedirects) {
   auto env = trustTestCa();
-  TlsServer server({testPki().localhost, {{redirect(302, "/next")}, {ok("landed")}}});
+  TlsServer server({testPki().localhost, {{redirect(302, "/next")}, {okReply("landed")}}});
   EXPECT_EQ(fetch(server.url()).body, "landed");
 }
 
@@ -179,7 +174,7 @@ TEST(HttpClient, FollowsARedirectWithoutItsUserInformation) {
   auto env = trustTestCa();
   for (const char* location : locations) {
     SCOPED_TRACE(location);
-    TlsServer server({testPki().localhost, {{redirect(302, location)}, {ok("landed")}}});
+    TlsServer server({testPki().localhost, {{redirect(302, location)}, {okReply("landed")}}});
     Fetched fetched = fetch(server.url("/start"));
     server.finish();
     EXPECT_EQ(fetched.error, "");
@@ -311,7 +306,7 @@ TEST(HttpClient, ChecksTheServerCertificate) {
   auto env = trustTestCa();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TlsServer server({c.identity, {{ok("secret")}}});
+    TlsServer server({c.identity, {{okReply("secret")}}});
     Fetched fetched = fetch(server.url());
     server.finish();
     EXPECT_EQ(fetched.error, c.error);
@@ -336,7 +331,7 @@ TEST(HttpClient, FindsItsCaCertificatesAsOpenSslDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedEnv env({{"SSL_CERT_FILE", c.certFile}, {"SSL_CERT_DIR", c.certDir}});
-    TlsServer server({testPki().localhost, {{ok("trusted")}}});
+    TlsServer server({testPki().localhost, {{okReply("trusted")}}});
     EXPECT_EQ(fetch(server.url()).body, "trusted");
   }
 }

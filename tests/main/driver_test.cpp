@@ -2,54 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "report/fatal.h"
-#include "support/child_process.h"
+#include "support/last_line.h"
+#include "support/replies.h"
+#include "support/report_match.h"
+#include "support/served_run.h"
 #include "support/test_pki.h"
 #include "support/tls_server.h"
 
 namespace {
 
 using Then = ServerReply::Then;
-using Env = std::vector<std::pair<std::string, std::string>>;
 
-Env trustTestCa() { return {{"SSL_CERT_FILE", testPki().caFile}, {"SSL_CERT_DIR", "/nonexistent"}}; }
+const std::vector<std::string> kFetch = {"runListing", "guardedPart", "get"};
 
-ChildResult runDriver(const std::string& url, const Env& env = trustTestCa(), const http::ClientSettings& settings = {},
-                      const ChildOptions& options = {}) {
-  return runInChild(
-      [&] {
-        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-        installFatalHandlers();
-        return runListing(url, settings);
-      },
-      options);
-}
+std::string httpError(const std::string& message) { return errorLine(message, "HttpRequestError"); }
 
-std::string urlLines(const std::string& url) { return "URL:\ngiven url is: " + url + "\n"; }
-
-// The report: one "file(line) proc" line per call, outermost first, then the
-// error line. Compares the procedures of the trace and the error line.
-void expectReport(const std::string& err, const std::vector<std::string>& procs, const std::string& message) {
-  std::vector<std::string> lines;
-  std::istringstream in(err);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "Error: unhandled exception: " + message + " [HttpRequestError]");
-  EXPECT_EQ(err.back(), '\n');
-  lines.pop_back();
-  std::vector<std::string> traced;
-  for (const std::string& line : lines) {
-    std::size_t paren = line.find("(");
-    std::size_t blank = line.find(") ");
-    EXPECT_TRUE(line.starts_with("src/") && paren != std::string::npos && blank != std::string::npos) << line;
-    if (blank != std::string::npos) traced.push_back(line.substr(blank + 2));
-  }
-  EXPECT_EQ(traced, procs);
-}
-
-const std::string kPath = "/immobilien/marktplatz/lenzburg/mieten?page=2";
 const std::string kPage =
     "<html><body><div class=\"css-19re50j\"><p class=\"css-svet6u\">Wohnung</p></div>"
     "<script type=\"application/json\">{\"a\": 1}</script></body></html>";
@@ -64,20 +31,16 @@ const std::string kScriptJsonHeader =
     "html_context_attrs: \"type\", html_context_key: \"application/json\", contains_string: \"\", "
     "aattrs: \"\", attrs_key: \"\", content: @[], getInline: false)\n";
 
-std::string ok(const std::string& body) {
-  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 TEST(Driver, CompleteRunPrintsTheWholeTraceAndClosesTheConnection) {
   const std::string page =
       "<html><body><div class=\"css-19re50j\"><p class=\"css-svet6u\">Wohnung</p></div>"
       "<script type=\"application/json\">{\"a\": 1, \"b\": {\"c\": [2]}}</script></body></html>";
-  TlsServer server({testPki().localhost, {{ok(page)}}});
-  ChildResult result = runDriver(server.url(kPath));
+  TlsServer server({testPki().localhost, {{okReply(page)}}});
+  ChildResult result = runListingInChild(server.url(kListingPath));
   server.finish();
 
   EXPECT_EQ(result.out,
-            urlLines(server.url(kPath)) +
+            urlLines(server.url(kListingPath)) +
                 "###########\n"
                 + kTestHeader +
                 "1\n"
@@ -109,33 +72,33 @@ TEST(Driver, CompleteRunPrintsTheWholeTraceAndClosesTheConnection) {
 }
 
 TEST(Driver, APageWithoutJsonFailsAfterTheWholeExtractionTrace) {
-  TlsServer server({testPki().localhost, {{ok("")}}});
-  ChildResult result = runDriver(server.url(kPath));
+  TlsServer server({testPki().localhost, {{okReply("")}}});
+  ChildResult result = runListingInChild(server.url(kListingPath));
   server.finish();
 
   EXPECT_EQ(result.out,
-            urlLines(server.url(kPath)) +
+            urlLines(server.url(kListingPath)) +
                 "###########\n"
                 + kTestHeader +
                 "0\n"
                 + kScriptJsonHeader +
                 "0\n"
                 "No html_tag specified, return whole context as string\n");
-  EXPECT_TRUE(result.err.ends_with(
-      "Error: unhandled exception: index out of bounds, the container is empty [IndexDefect]\n"));
+  EXPECT_TRUE(isReport(result.err, {"runListing", "guardedPart", "jsonStage"},
+                       errorLine("index out of bounds, the container is empty", "IndexDefect")));
   EXPECT_EQ(result.exitStatus, 1);
   ASSERT_EQ(server.connections().size(), 1u);
   EXPECT_TRUE(server.connections()[0].closeNotify);
 }
 
 TEST(Driver, AJsonTextThatIsNotJsonFailsWithTheReadersMessage) {
-  TlsServer server({testPki().localhost, {{ok("<body><script type=\"application/json\">{\"a\": 1};</script></body>")}}});
-  ChildResult result = runDriver(server.url(kPath));
+  TlsServer server({testPki().localhost, {{okReply("<body><script type=\"application/json\">{\"a\": 1};</script></body>")}}});
+  ChildResult result = runListingInChild(server.url(kListingPath));
   server.finish();
 
   EXPECT_TRUE(result.out.ends_with("No html_tag specified, return whole context as string\n"));
-  EXPECT_TRUE(result.err.ends_with("Error: unhandled exception: input(1, 9) Error: EOF expected [JsonParsingError]\n"))
-      << result.err;
+  EXPECT_TRUE(isReport(result.err, {"runListing", "guardedPart", "jsonStage", "readJson"},
+                       errorLine("input(1, 9) Error: EOF expected", "JsonParsingError")));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_TRUE(server.connections()[0].closeNotify);
 }
@@ -145,33 +108,28 @@ TEST(Driver, AFailedFetchPrintsTheUrlLinesThenClosesAndReports) {
     const char* name;
     Identity identity;
     ServerReply reply;
-    std::vector<std::string> procs;
     std::string message;
     bool closeNotify;  // the handshake completed and the connection was still open at the close
   } cases[] = {
-      {"404", testPki().localhost, {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"},
-       {"runListing", "guardedPart", "get"}, "404 Not Found", true},
+      {"404", testPki().localhost, {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"}, "404 Not Found", true},
       {"500", testPki().localhost, {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"},
-       {"runListing", "guardedPart", "get"}, "500 Internal Server Error", true},
+       "500 Internal Server Error", true},
       {"cut short", testPki().localhost, {"HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n<html>", Then::CloseAbruptly},
-       {"runListing", "guardedPart", "get", "performOnce"}, "transfer closed with 44 bytes remaining to read", false},
+       "transfer closed with 44 bytes remaining to read", false},
       {"redirect without Location", testPki().localhost, {"HTTP/1.1 301 Moved Permanently\r\nContent-Length: 0\r\n\r\n"},
-       {"runListing", "guardedPart", "get", "redirectTarget"}, "301 Moved Permanently: redirect without a Location",
-       true},
-      {"untrusted certificate", testPki().untrusted, {ok(kPage)},
-       {"runListing", "guardedPart", "get", "performOnce"},
+       "301 Moved Permanently: redirect without a Location", true},
+      {"untrusted certificate", testPki().untrusted, {okReply(kPage)},
        "SSL certificate problem: unable to get local issuer certificate", false},
-      {"certificate for another host", testPki().otherHost, {ok(kPage)},
-       {"runListing", "guardedPart", "get", "performOnce"},
+      {"certificate for another host", testPki().otherHost, {okReply(kPage)},
        "SSL: no alternative certificate subject name matches target host name 'localhost'", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TlsServer server({c.identity, {c.reply}});
-    ChildResult result = runDriver(server.url(kPath));
+    ChildResult result = runListingInChild(server.url(kListingPath));
     server.finish();
-    EXPECT_EQ(result.out, urlLines(server.url(kPath)));
-    expectReport(result.err, c.procs, c.message);
+    EXPECT_EQ(result.out, urlLines(server.url(kListingPath)));
+    EXPECT_TRUE(isReport(result.err, kFetch, httpError(c.message)));
     EXPECT_EQ(result.exitStatus, 1);
     ASSERT_EQ(server.connections().size(), 1u);
     EXPECT_EQ(server.connections()[0].closeNotify, c.closeNotify);
@@ -179,18 +137,18 @@ TEST(Driver, AFailedFetchPrintsTheUrlLinesThenClosesAndReports) {
 }
 
 TEST(Driver, WithoutCaCertificatesNothingIsPrinted) {
-  ChildResult result = runDriver("https://localhost:1/", {{"SSL_CERT_FILE", "/nonexistent"}, {"SSL_CERT_DIR", "/nonexistent"}});
+  ChildResult result =
+      runListingInChild("https://localhost:1/", {.env = {{"SSL_CERT_FILE", "/nonexistent"}, {"SSL_CERT_DIR", "/nonexistent"}}});
   EXPECT_EQ(result.out, "");
-  expectReport(result.err, {"runListing", "createClient", "findCaSource"}, "No SSL/TLS CA certificates found.");
+  EXPECT_TRUE(isReport(result.err, {"runListing", "createClient"}, httpError("No SSL/TLS CA certificates found.")));
   EXPECT_EQ(result.exitStatus, 1);
 }
 
 TEST(Driver, AnUnresolvableHostFailsAfterTheUrlLines) {
-  const std::string url = "https://no-such-host.invalid" + kPath;
-  ChildResult result = runDriver(url);
+  const std::string url = "https://no-such-host.invalid" + kListingPath;
+  ChildResult result = runListingInChild(url);
   EXPECT_EQ(result.out, urlLines(url));
-  expectReport(result.err, {"runListing", "guardedPart", "get", "performOnce"},
-               "Could not resolve host: no-such-host.invalid");
+  EXPECT_TRUE(isReport(result.err, kFetch, httpError("Could not resolve host: no-such-host.invalid")));
   EXPECT_EQ(result.exitStatus, 1);
 }
 
@@ -201,17 +159,17 @@ TEST(Driver, RunsOnOneThread) {
   {
     SCOPED_TRACE("page after a redirect to a new connection, the host spelled otherwise");
     std::vector<ServerReply> replies = {
-        {"HTTP/1.1 302 Found\r\nLocation: https://LocalHost:{PORT}" + kPath +
+        {"HTTP/1.1 302 Found\r\nLocation: https://LocalHost:{PORT}" + kListingPath +
              "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n",
          Then::Close},
-        {ok(kPage)}};
+        {okReply(kPage)}};
     TlsServer anywhere({testPki().localhost, replies});
-    ChildResult expected = runDriver(anywhere.url("/start"));
+    ChildResult expected = runListingInChild(anywhere.url("/start"));
     anywhere.finish();
     ASSERT_EQ(expected.exitStatus, 0) << expected.err;
 
     TlsServer server({testPki().localhost, replies});
-    ChildResult result = runDriver(server.url("/start"), trustTestCa(), {}, oneThread);
+    ChildResult result = runListingInChild(server.url("/start"), oneThread);
     server.finish();
     EXPECT_EQ(result.out, urlLines(server.url("/start")) + expected.out.substr(urlLines(anywhere.url("/start")).size()));
     EXPECT_EQ(result.err, "");
@@ -220,22 +178,20 @@ TEST(Driver, RunsOnOneThread) {
   }
   {
     SCOPED_TRACE("host that does not resolve");
-    const std::string url = "https://no-such-host.invalid" + kPath;
-    ChildResult result = runDriver(url, trustTestCa(), {}, oneThread);
+    const std::string url = "https://no-such-host.invalid" + kListingPath;
+    ChildResult result = runListingInChild(url, oneThread);
     EXPECT_EQ(result.out, urlLines(url));
-    expectReport(result.err, {"runListing", "guardedPart", "get", "performOnce"},
-                 "Could not resolve host: no-such-host.invalid");
+    EXPECT_TRUE(isReport(result.err, kFetch, httpError("Could not resolve host: no-such-host.invalid")));
     EXPECT_EQ(result.exitStatus, 1);
   }
   {
     SCOPED_TRACE("redirect to a host that does not resolve");
     TlsServer server({testPki().localhost, {{"HTTP/1.1 302 Found\r\nLocation: https://No-Such-Host.invalid/x\r\n"
                                              "Content-Length: 0\r\n\r\n"}}});
-    ChildResult result = runDriver(server.url(kPath), trustTestCa(), {}, oneThread);
+    ChildResult result = runListingInChild(server.url(kListingPath), oneThread);
     server.finish();
-    EXPECT_EQ(result.out, urlLines(server.url(kPath)));
-    expectReport(result.err, {"runListing", "guardedPart", "get", "performOnce"},
-                 "Could not resolve host: No-Such-Host.invalid");
+    EXPECT_EQ(result.out, urlLines(server.url(kListingPath)));
+    EXPECT_TRUE(isReport(result.err, kFetch, httpError("Could not resolve host: No-Such-Host.invalid")));
     EXPECT_EQ(result.exitStatus, 1);
   }
 }
@@ -244,11 +200,11 @@ TEST(Driver, AStalledServerEndsTheRunAfterTheStallLimit) {
   http::ClientSettings quick;
   quick.stallTimeoutSeconds = 1;
   TlsServer server({testPki().localhost, {{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<ht", Then::Stall}}});
-  ChildResult result = runDriver(server.url(kPath), trustTestCa(), quick);
+  ChildResult result = runListingInChild(server.url(kListingPath), {}, quick);
   server.finish();
-  EXPECT_EQ(result.out, urlLines(server.url(kPath)));
-  expectReport(result.err, {"runListing", "guardedPart", "get", "performOnce"},
-               "Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds");
+  EXPECT_EQ(result.out, urlLines(server.url(kListingPath)));
+  EXPECT_TRUE(
+      isReport(result.err, kFetch, httpError("Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds")));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_TRUE(server.connections().at(0).closeNotify);
 }
@@ -266,10 +222,10 @@ TEST(Program, WithoutNetworkPrintsTheUrlLinesAndAReport) {
   options.unsetEnv = {"SSL_CERT_FILE", "SSL_CERT_DIR"};
   ChildResult plain = runProgram({SCRAPER_BINARY}, options);
   EXPECT_EQ(plain.out, urlLines(listingUrl()));
-  EXPECT_TRUE(plain.err.starts_with("src/main/driver.cpp(")) << plain.err;
-  std::string lastLine = plain.err.substr(plain.err.rfind('\n', plain.err.size() - 2) + 1);
-  EXPECT_TRUE(lastLine.starts_with("Error: unhandled exception: ")) << lastLine;
-  EXPECT_TRUE(lastLine.ends_with(" [HttpRequestError]\n")) << lastLine;
+  std::string last = lastLine(plain.err);
+  EXPECT_TRUE(last.starts_with("Error: unhandled exception: ")) << last;
+  EXPECT_TRUE(last.ends_with(" [HttpRequestError]\n")) << last;
+  EXPECT_TRUE(isReport(plain.err, kFetch, last));
   EXPECT_EQ(plain.exitStatus, 1);
 
   ChildResult withArguments = runProgram({SCRAPER_BINARY, "--help", "https://elsewhere.example/"}, options);

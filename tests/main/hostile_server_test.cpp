@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "http/client.h"
-#include "main/served_run.h"
+#include "support/replies.h"
+#include "support/report_match.h"
 #include "support/sanitizer.h"
+#include "support/served_run.h"
+#include "support/test_ca_env.h"
 #include "support/tls_server.h"
 
 namespace {
@@ -15,11 +18,7 @@ const std::string kPage =
     "<html><body><div class=\"css-19re50j\"><p class=\"css-svet6u\">Wohnung</p></div>"
     "<script type=\"application/json\">{\"a\": 1, \"b\": [true, null]}</script></body></html>";
 
-std::string urlLines(const std::string& url) { return "URL:\ngiven url is: " + url + "\n"; }
-
-std::string httpError(const std::string& message) {
-  return "Error: unhandled exception: " + message + " [HttpRequestError]\n";
-}
+std::string httpError(const std::string& message) { return errorLine(message, "HttpRequestError"); }
 
 std::string redirect(const std::string& location, const std::string& body) {
   return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -74,7 +73,7 @@ TEST(HostileServer, ABrokenResponseEndsTheRunWithTheClientsReport) {
     ChildResult result = runListingInChild(server.url(kListingPath));
     server.finish();
     EXPECT_EQ(result.out, urlLines(server.url(kListingPath)));
-    EXPECT_EQ(lastLine(result.err), httpError(c.message));
+    EXPECT_TRUE(isReport(result.err, {"runListing", "guardedPart", "get"}, httpError(c.message)));
     EXPECT_EQ(result.exitStatus, 1);
     ASSERT_EQ(server.connections().size(), 1u);
     EXPECT_TRUE(server.connections()[0].handshakeDone);
@@ -152,8 +151,7 @@ TEST(HostileServer, AnEndlessBodyWithoutTheHandlerRaisesBadAllocFromGet) {
   TlsServer server({testPki().localhost, {endlessChunkedBody()}});
   ChildResult result = runInChild(
       [&] {
-        setenv("SSL_CERT_FILE", testPki().caFile.c_str(), 1);
-        setenv("SSL_CERT_DIR", "/nonexistent", 1);
+        auto env = trustTestCa();
         http::Client client = http::createClient({});
         try {
           http::get(client, server.url());

@@ -8,9 +8,11 @@
 
 #include <unistd.h>
 
-#include "main/served_run.h"
-#include "scrap/descriptor.h"
+#include "main/builtin_rules.h"
+#include "support/replies.h"
+#include "support/report_match.h"
 #include "support/sanitizer.h"
+#include "support/served_run.h"
 #include "support/tls_server.h"
 
 namespace {
@@ -50,12 +52,8 @@ PageRun runOn(const std::string& page) {
   return run;
 }
 
-Descriptor testRule() {
-  return Descriptor{"test", "p", "div", "class", "css-19re50j", "", "class", "css-svet6u", {}, false};
-}
-
 std::string prologue() {
-  return "URL:\ngiven url is: https://localhost:{PORT}" + kListingPath + "\n###########\ndescriptor 0 content: " +
+  return urlLines("https://localhost:{PORT}" + kListingPath) + "###########\ndescriptor 0 content: " +
          descriptorText(testRule()) + "\n";
 }
 
@@ -98,8 +96,8 @@ TEST(HugePage, XmlTextOfADeeplyNestedTargetEndsWithTheCallDepthStop) {
   std::string page = "<body><div class=\"css-19re50j\"><p class=\"css-svet6u\">" + repeated("<b>", 100000);
   PageRun run = runOn(page);
   EXPECT_EQ(withoutPort(run.out), prologue() + "1\n1\nc.attrs[key]: css-19re50j\ncontext_key_ MATCH\n");
-  const std::string& err = run.result.err;
-  EXPECT_TRUE(err.ends_with("\nError: call-depth limit of 2000 calls reached\n")) << err.substr(err.size() - 300);
+  EXPECT_TRUE(isReport(run.result.err, {"runListing", "guardedPart", "getEntryFromHtml", "xmlText"},
+                       "Error: call-depth limit of 2000 calls reached\n"));
   EXPECT_EQ(run.result.exitStatus, 1);
   EXPECT_EQ(run.result.signal, 0);
 }

@@ -2,41 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
-#include "report/error.h"
-#include "report/fatal.h"
-#include "support/child_process.h"
+#include "main/builtin_rules.h"
+#include "support/report_match.h"
+#include "support/reported_run.h"
 
 namespace {
 
+// The built-in rules with content collected for "script-json".
 DescriptorList entryWith(std::vector<std::string> content) {
-  DescriptorList entry;
-  appendDescriptor(entry, Descriptor{"test", "p", "div", "class", "css-19re50j", "", "class", "css-svet6u", {}, false});
-  appendDescriptor(entry, Descriptor{"script-json", "", "script", "type", "application/json", "", "", "", std::move(content), true});
+  DescriptorList entry = builtInRules();
+  entry[1].content = std::move(content);
   return entry;
 }
 
 // Runs the stage in a child; an error ends it with the report, as in the driver.
 ChildResult stage(const DescriptorList& entry, std::string* jsonText = nullptr) {
-  return runInChild([&] {
-    installFatalHandlers();
+  return runReported([&] {
     std::string_view jsonString;
     json::Tree jsonNode;
-    try {
-      jsonStage(entry, jsonString, jsonNode);
-    } catch (const Error& e) {
-      writeReport(e);
-      return 1;
-    }
+    jsonStage(entry, jsonString, jsonNode);
     if (jsonText != nullptr) std::fputs(jsonString == *jsonText ? "" : "jsonString differs", stderr);
-    return 0;
   });
-}
-
-std::string lastLine(const std::string& s) {
-  std::size_t at = s.rfind('\n', s.size() - 2);
-  return at == std::string::npos ? s : s.substr(at + 1);
 }
 
 TEST(JsonStage, WalksTheFirstCollectedText) {
@@ -51,23 +40,22 @@ TEST(JsonStage, EmptyContentIsAnIndexError) {
   ChildResult r = stage(entryWith({}));
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(lastLine(r.err), "Error: unhandled exception: index out of bounds, the container is empty [IndexDefect]\n");
-  EXPECT_NE(r.err.find("jsonStage"), std::string::npos);
+  EXPECT_TRUE(isReport(r.err, {"jsonStage"}, errorLine("index out of bounds, the container is empty", "IndexDefect")));
 }
 
 TEST(JsonStage, ReaderErrorsEndTheStage) {
   struct Case {
-    std::string text, line;
+    std::string text, message;
   } cases[] = {
-      {"", "Error: unhandled exception: input(1, 0) Error: { expected [JsonParsingError]\n"},
-      {" \n ", "Error: unhandled exception: input(2, 1) Error: { expected [JsonParsingError]\n"},
-      {"{\"a\":1};", "Error: unhandled exception: input(1, 8) Error: EOF expected [JsonParsingError]\n"},
+      {"", "input(1, 0) Error: { expected"},
+      {" \n ", "input(2, 1) Error: { expected"},
+      {"{\"a\":1};", "input(1, 8) Error: EOF expected"},
   };
   for (const Case& c : cases) {
     ChildResult r = stage(entryWith({c.text}));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(lastLine(r.err), c.line);
+    EXPECT_TRUE(isReport(r.err, {"jsonStage", "readJson"}, errorLine(c.message, "JsonParsingError")));
   }
 }
 

@@ -3,8 +3,10 @@
 // the run takes the out-of-memory ending.
 #include <gtest/gtest.h>
 
-#include "main/served_run.h"
+#include "support/replies.h"
 #include "support/sanitizer.h"
+#include "support/served_run.h"
+#include "support/test_ca_env.h"
 #include "support/tls_server.h"
 
 namespace {
@@ -19,7 +21,7 @@ TEST(OutOfMemoryRun, AnyFailedAllocationEndsWithOutOfMemory) {
   TlsServer server({testPki().localhost, std::vector<ServerReply>(64, {okReply(kPage)})});
   auto runUnder = [&](std::size_t limit) {
     ChildOptions options{.memoryLimitBytes = limit};
-    options.env = {"SSL_CERT_FILE=" + testPki().caFile, "SSL_CERT_DIR=/nonexistent"};
+    options.env = testCaEnv();
     return runProgram({DRIVER_BINARY, server.url(kListingPath)}, options);
   };
 

@@ -2,10 +2,16 @@
 // reports the failure, the client is closed, exit status 1.
 #include <gtest/gtest.h>
 
-#include "main/served_run.h"
+#include "support/replies.h"
+#include "support/report_match.h"
+#include "support/served_run.h"
+#include "support/test_ca_env.h"
 #include "support/tls_server.h"
 
 namespace {
+
+// Where the failure is reported: the walk's first piece output.
+const std::vector<std::string> kWalkOutput = {"runListing", "guardedPart", "jsonStage", "main_loop", "writePiece"};
 
 // A page whose JSON document makes the walk write far more than a pipe holds
 // (64 KiB), so that a reader that stops early makes a later write fail.
@@ -56,7 +62,7 @@ TEST(OutputFailureRun, EndsWithThePieceOutputErrorAndClosesTheConnection) {
     Served served = runWith(c.options);
     EXPECT_EQ(served.outBytes, c.outBytes);
     EXPECT_TRUE(complete.result.out.starts_with(served.result.out)) << served.result.out;
-    EXPECT_EQ(lastLine(served.result.err), "Error: unhandled exception: " + c.error + " [IOError]\n");
+    EXPECT_TRUE(isReport(served.result.err, kWalkOutput, errorLine(c.error, "IOError")));
     EXPECT_EQ(served.result.exitStatus, 1);
     EXPECT_EQ(served.result.signal, 0);
     EXPECT_TRUE(served.closeNotify);
@@ -82,10 +88,10 @@ TEST(OutputFailureRun, StartedWithStandardOutputClosed) {
     SCOPED_TRACE(c.name);
     TlsServer server({testPki().localhost, {{okReply(c.page)}}});
     ChildOptions options{.closeStdout = true};
-    options.env = {"SSL_CERT_FILE=" + testPki().caFile, "SSL_CERT_DIR=/nonexistent"};
+    options.env = testCaEnv();
     ChildResult result = runProgram({DRIVER_BINARY, server.url(kListingPath)}, options);
     server.finish();
-    EXPECT_EQ(lastLine(result.err), "Error: unhandled exception: errno: 9 `Bad file descriptor` [IOError]\n");
+    EXPECT_TRUE(isReport(result.err, kWalkOutput, errorLine("errno: 9 `Bad file descriptor`", "IOError")));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.signal, 0);
   }

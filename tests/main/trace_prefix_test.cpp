@@ -5,9 +5,9 @@
 #include <string>
 
 #include "output/output.h"
-#include "report/error.h"
-#include "report/fatal.h"
 #include "support/child_process.h"
+#include "support/report_match.h"
+#include "support/reported_run.h"
 
 namespace {
 
@@ -41,23 +41,14 @@ TEST(TracePrefix, LengthsByDepth) {
 TEST(TracePrefix, FailedStreamStopsAtTheFirstPiece) {
   ChildOptions closed;
   closed.closeStdout = true;
-  ChildResult r = runInChild(
+  ChildResult r = runReported(
       [] {
-        installFatalHandlers();
-        try {
-          writeLine({"x"});
-          dbg_al(2);
-        } catch (const Error& e) {
-          writeReport(e);
-          return 1;
-        }
-        return 0;
+        writeLine({"x"});
+        dbg_al(2);
       },
       closed);
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_NE(r.err.find("dbg_al"), std::string::npos);
-  EXPECT_NE(r.err.find("writePiece"), std::string::npos);
-  EXPECT_NE(r.err.find("Error: unhandled exception: errno: 9 `Bad file descriptor` [IOError]\n"), std::string::npos);
+  EXPECT_TRUE(isReport(r.err, {"dbg_al", "writePiece"}, errorLine("errno: 9 `Bad file descriptor`", "IOError")));
 }
 
 }  // namespace

@@ -5,26 +5,19 @@
 #include <string>
 
 #include "json/reader.h"
-#include "report/error.h"
-#include "report/fatal.h"
-#include "support/child_process.h"
+#include "support/last_line.h"
+#include "support/report_match.h"
+#include "support/reported_run.h"
 
 namespace {
 
 // Parses `text` and walks it from the root in a child, like the JSON stage;
 // an error ends the child with its report, as in the driver.
 ChildResult walk(const std::string& text, const ChildOptions& options = {}) {
-  return runInChild(
+  return runReported(
       [&] {
-        installFatalHandlers();
-        try {
-          json::Tree tree = json::readJson(text);
-          main_loop(*tree.root, 0, "H");
-        } catch (const Error& e) {
-          writeReport(e);
-          return 1;
-        }
-        return 0;
+        json::Tree tree = json::readJson(text);
+        main_loop(*tree.root, 0, "H");
       },
       options);
 }
@@ -228,8 +221,7 @@ TEST(Walk, DeepestObjectChainIsWalkedCompletely) {
   std::string last = "500[main_loop]element: (key: \"a\", val: 1) path: H";
   for (int i = 0; i < 500; ++i) last += "-a";
   last += "\n";
-  std::size_t lineStart = r.out.rfind('\n', r.out.size() - 2) + 1;
-  EXPECT_EQ(r.out.substr(lineStart), std::string(4 * 501, ' ') + last);
+  EXPECT_EQ(lastLine(r.out), std::string(4 * 501, ' ') + last);
 }
 
 // Arrays directly in arrays cost two walk calls a level, so about 1000 of them
@@ -238,9 +230,7 @@ TEST(Walk, ArrayChainReachesTheCallDepthStop) {
   std::string text = std::string(1000, '[') + std::string(1000, ']');
   ChildResult r = walk(text);
   EXPECT_EQ(r.exitStatus, 1);
-  const std::string last = "Error: call-depth limit of 2000 calls reached\n";
-  ASSERT_GE(r.err.size(), last.size());
-  EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+  EXPECT_TRUE(isReport(r.err, {"main_loop", "do_array_loop"}, "Error: call-depth limit of 2000 calls reached\n"));
   const std::string first = "    0[array_loop]Key: \n    0[array_loop]Array Length1\n    0[array_loop]    0[array_loop]";
   EXPECT_EQ(r.out.substr(0, first.size()), first);
 }
@@ -250,10 +240,7 @@ TEST(Walk, ClosedStdoutEndsAtTheNextTracePrefix) {
   closed.closeStdout = true;
   ChildResult r = walk(R"({"a":1,"b":2})", closed);
   EXPECT_EQ(r.exitStatus, 1);
-  const std::string last = "Error: unhandled exception: errno: 9 `Bad file descriptor` [IOError]\n";
-  ASSERT_GE(r.err.size(), last.size());
-  EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
-  EXPECT_NE(r.err.find("dbg_ml"), std::string::npos);
+  EXPECT_TRUE(isReport(r.err, {"main_loop", "dbg_ml"}, errorLine("errno: 9 `Bad file descriptor`", "IOError")));
 }
 
 TEST(Walk, FullDeviceEndsWithThePieceOutputError) {
@@ -261,9 +248,7 @@ TEST(Walk, FullDeviceEndsWithThePieceOutputError) {
   full.stdoutPath = "/dev/full";
   ChildResult r = walk(R"({"a":{"b":1}})", full);
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_NE(r.err.find("Error: unhandled exception: errno: 28 `No space left on device` [IOError]\n"),
-            std::string::npos)
-      << r.err;
+  EXPECT_TRUE(isReport(r.err, {"main_loop"}, errorLine("errno: 28 `No space left on device`", "IOError")));
 }
 
 }  // namespace

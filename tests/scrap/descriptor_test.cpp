@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "main/builtin_rules.h"
 
-Descriptor testRule() {
-  return Descriptor{"test", "p", "div", "class", "css-19re50j", "", "class", "css-svet6u", {}, false};
-}
+namespace {
 
 TEST(DescriptorText, BuiltInRuleBeforeExtraction) {
   std::string text = descriptorText(testRule());
@@ -18,7 +16,8 @@ TEST(DescriptorText, BuiltInRuleBeforeExtraction) {
 }
 
 TEST(DescriptorText, EscapedContentAndInlineFlag) {
-  Descriptor d{"script-json", "", "script", "type", "application/json", "", "", "", {}, true};
+  Descriptor d = scriptJsonRule();
+  d.getInline = true;
   d.content.push_back("{\"id\":7}\n");
   d.content.push_back(std::string("it's\ta\\b\x7F\xC3\xA9"));
   EXPECT_EQ(descriptorText(d),

@@ -9,21 +9,14 @@
 #include <vector>
 
 #include "html/reader.h"
+#include "main/builtin_rules.h"
 #include "output/quoted_text.h"
-#include "report/error.h"
 #include "support/case_name.h"
-#include "support/child_process.h"
+#include "support/report_match.h"
+#include "support/reported_run.h"
 #include "support/sanitizer.h"
 
 namespace {
-
-Descriptor testRule() {
-  return Descriptor{"test", "p", "div", "class", "css-19re50j", "", "class", "css-svet6u", {}, false};
-}
-
-Descriptor scriptJsonRule() {
-  return Descriptor{"script-json", "", "script", "type", "application/json", "", "", "", {}, true};
-}
 
 // Fields 2 to 8, name "r".
 Descriptor rule(std::string html_tag, std::string context_tag, std::string context_attrs, std::string context_key,
@@ -41,21 +34,15 @@ std::string header(std::size_t i, const Descriptor& d) {
 // Runs the extraction in a child; its stdout is the trace, then "--" and each
 // descriptor's content, one quoted item a line, descriptors separated by "/".
 ChildResult extract(const std::string& page, DescriptorList entry) {
-  return runInChild([&] {
+  return runReported([&] {
     html::Tree tree = html::readHtml(page);
-    try {
-      getEntryFromHtml(entry, tree.root);
-    } catch (const Error& e) {
-      writeReport(e);
-      return 1;
-    }
+    getEntryFromHtml(entry, tree.root);
     std::string after = "--\n";
     for (std::size_t i = 0; i < entry.size(); ++i) {
       if (i > 0) after += "/\n";
       for (const std::string& item : entry[i].content) after += quotedText(item) + "\n";
     }
     std::fwrite(after.data(), 1, after.size(), stdout);
-    return 0;
   });
 }
 
@@ -163,15 +150,8 @@ TEST(ContextSelection, TextRootFailsAfterTheFirstHeader) {
     ChildResult r = extract("only text", {d, d});
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.out, header(0, d));
-    std::size_t own = r.err.find(" getEntryFromHtml\n");
-    std::size_t search = r.err.find(" descendantElements\n");
-    ASSERT_NE(own, std::string::npos) << r.err;
-    ASSERT_NE(search, std::string::npos) << r.err;
-    EXPECT_LT(own, search);
-    EXPECT_NE(r.err.find("Error: unhandled exception: the start node of the element search is not an element "
-                         "[HtmlError]\n"),
-              std::string::npos)
-        << r.err;
+    EXPECT_TRUE(isReport(r.err, {"getEntryFromHtml", "descendantElements"},
+                         errorLine("the start node of the element search is not an element", "HtmlError")));
   }
 }
 

@@ -90,6 +90,8 @@ ChildResult run(const std::function<void()>& child, const ChildOptions& options)
       setrlimit(RLIMIT_AS, &limit);
     }
     if (options.threadsFail) makeThreadsFail();
+    for (const std::string& name : options.unsetEnv) unsetenv(name.c_str());
+    for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     child();
     _exit(127);
   }
@@ -135,8 +137,6 @@ ChildResult runInChild(const std::function<int()>& body, const ChildOptions& opt
 ChildResult runProgram(const std::vector<std::string>& argv, const ChildOptions& options) {
   return run(
       [&] {
-        for (const std::string& name : options.unsetEnv) unsetenv(name.c_str());
-        for (const std::string& kv : options.env) putenv(const_cast<char*>(kv.c_str()));
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

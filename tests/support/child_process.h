@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ChildOptions {
@@ -13,8 +14,8 @@ struct ChildOptions {
   bool closeStdout = false;          // fd 1 closed before the body runs
   std::string stdoutPath;            // write stdout to this file (e.g. /dev/full) instead of capturing it
   int pipeReadLimit = -1;            // >= 0: stdout is a pipe whose reader takes this many bytes, then closes
-  std::vector<std::string> env;      // NAME=VALUE set in the child (exec only)
-  std::vector<std::string> unsetEnv; // names removed in the child (exec only)
+  std::vector<std::pair<std::string, std::string>> env;  // set in the child, after unsetEnv
+  std::vector<std::string> unsetEnv;                     // removed in the child
   bool threadsFail = false;          // in the child, starting a thread fails with EAGAIN
 };
 
