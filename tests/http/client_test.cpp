@@ -73,7 +73,7 @@ static_assert(std::is_nothrow_move_constructible_v<http::Client> && std::is_noth
 // once with close_notify.
 TEST(HttpClient, AMovedClientHasOneOwner) {
   auto env = trustTestCa();
-  TlsServer server({testPki().localhost, {{ok("one")}, {ok("two")}, {ok("three")}}});
+  TlsServer server({testPki().localhost, {{okReply("one")}, {okReply("two")}, {okReply("three")}}});
   {
     http::Client first = http::createClient({});
     http::Client second = std::move(first);
