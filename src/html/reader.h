@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "html/arena.h"
+#include "memory/arena.h"
 #include "html/node.h"
 
 namespace html {
@@ -18,7 +18,7 @@ struct Tree {
   Tree& operator=(Tree&& other) noexcept;
 
   const Node* root = nullptr;  // the synthetic "document", or its only child
-  Arena storage;
+  memory::Arena storage;
 };
 
 Tree readHtml(std::string_view page);
