@@ -23,4 +23,7 @@ constexpr int hexDigitValue(unsigned char c) {
 
 constexpr bool isAsciiHexDigit(unsigned char c) { return hexDigitValue(c) >= 0; }
 
+// The hexadecimal digits by value, upper case, for writing.
+inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+
 }  // namespace text
