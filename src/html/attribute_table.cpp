@@ -4,7 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "json/keyed_hash.h"
+#include "memory/keyed_hash.h"
+#include "memory/open_addressing.h"
 #include "report/call_trace.h"
 
 namespace html {
@@ -13,13 +14,13 @@ namespace {
 
 std::uint32_t rotl(std::uint32_t x, int r) { return (x << r) | (x >> (32 - r)); }
 
+bool isFree(std::int32_t index) { return index < 0; }
+
 // Linear probe from the home slot of `hash` to the slot holding `name` or the
 // first free one; only for tables that hold a few names.
 std::uint32_t probe(const AttributeSlots& t, std::uint32_t hash, std::string_view name) {
-  std::uint32_t mask = static_cast<std::uint32_t>(t.slots.size()) - 1;
-  std::uint32_t i = hash & mask;
-  while (t.slots[i] >= 0 && t.held[t.slots[i]].name != name) i = (i + 1) & mask;
-  return i;
+  return static_cast<std::uint32_t>(memory::findSlot(t.slots.data(), t.slots.size(), hash, isFree,
+                                                     [&](std::int32_t index) { return t.held[index].name == name; }));
 }
 
 // The first free slot at `slot` or after it, or the entry past the last slot
@@ -51,10 +52,8 @@ void clearSlots(AttributeSlots& t, std::size_t count) {
 
 // Where `name` is in the keyed index, or the free entry where it would go.
 std::uint32_t nameEntry(const AttributeSlots& t, std::string_view name) {
-  std::size_t mask = t.names.size() - 1;
-  std::size_t i = json::keyedHash(name) & mask;
-  while (t.names[i] >= 0 && t.held[t.names[i]].name != name) i = (i + 1) & mask;
-  return static_cast<std::uint32_t>(i);
+  return static_cast<std::uint32_t>(memory::findSlot(t.names.data(), t.names.size(), memory::keyedHash(name), isFree,
+                                                     [&](std::int32_t index) { return t.held[index].name == name; }));
 }
 
 bool mustGrow(const AttributeSlots& t) {

@@ -4,21 +4,12 @@
 #include <cstdint>
 
 #include "report/call_trace.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace html {
 
 namespace {
-
-bool isAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isAsciiAlpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool isAsciiAlphanumeric(unsigned char c) { return isAsciiDigit(c) || isAsciiAlpha(c); }
-
-int hexValue(unsigned char c) {
-  if (isAsciiDigit(c)) return c - '0';
-  unsigned char lower = c | 0x20;
-  if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
-  return -1;
-}
 
 // Code points of the bytes 0x80 to 0x9F in Windows-1252; 0 marks the five
 // holes, which keep their own code point.
@@ -29,34 +20,10 @@ constexpr std::uint16_t kWindows1252[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98-9F
 };
 
-constexpr std::uint32_t kReplacement = 0xFFFD;
 constexpr std::uint32_t kAboveUnicode = 0x110000;
 
-std::size_t encodeUtf8(std::uint32_t cp, char* out) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (cp >> 18));
-  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 4;
-}
-
 std::uint32_t numericCodePoint(std::uint32_t value) {
-  if (value == 0 || value >= kAboveUnicode || (value >= 0xD800 && value <= 0xDFFF)) return kReplacement;
+  if (value == 0 || value >= kAboveUnicode || (value >= 0xD800 && value <= 0xDFFF)) return text::kReplacementCharacter;
   if (value >= 0x80 && value <= 0x9F && kWindows1252[value - 0x80] != 0) return kWindows1252[value - 0x80];
   return value;
 }
@@ -72,14 +39,14 @@ void decodeNumeric(std::string_view page, std::size_t at, DecodedReference& out)
   std::uint32_t value = 0;
   for (; pos < page.size(); ++pos) {
     unsigned char c = page[pos];
-    int digit = hex ? hexValue(c) : (isAsciiDigit(c) ? c - '0' : -1);
+    int digit = hex ? text::hexDigitValue(c) : (text::isAsciiDigit(c) ? c - '0' : -1);
     if (digit < 0) break;
     value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + digit, kAboveUnicode);
   }
   if (pos == digitsStart) return;  // no digits: "&#" or "&#x" stays text
   if (pos < page.size() && page[pos] == ';') ++pos;
   out.length = pos - at;
-  out.value = {out.utf8, encodeUtf8(numericCodePoint(value), out.utf8)};
+  out.value = {out.utf8, text::encodeUtf8(numericCodePoint(value), out.utf8)};
 }
 
 // &name starting at page[at] == '&' followed by an ASCII letter or digit.
@@ -88,7 +55,7 @@ void decodeNamed(std::string_view page, std::size_t at, bool inAttribute, Decode
   std::size_t start = at + 1;
   std::size_t end = start;
   std::size_t cap = std::min(page.size(), start + kLongestNamedReference);
-  while (end < cap && isAsciiAlphanumeric(page[end])) ++end;
+  while (end < cap && text::isAsciiAlphanumeric(page[end])) ++end;
   // A name with ';' can only match the whole run of letters and digits.
   if (end < page.size() && page[end] == ';') {
     if (const NamedReference* ref = findNamedReference(page.substr(start, end + 1 - start))) {
@@ -102,7 +69,7 @@ void decodeNamed(std::string_view page, std::size_t at, bool inAttribute, Decode
     const NamedReference* ref = findNamedReference(page.substr(start, len));
     if (ref == nullptr) continue;
     std::size_t next = start + len;
-    if (inAttribute && next < page.size() && (page[next] == '=' || isAsciiAlphanumeric(page[next]))) return;
+    if (inAttribute && next < page.size() && (page[next] == '=' || text::isAsciiAlphanumeric(page[next]))) return;
     out.length = next - at;
     out.value = ref->value;
     return;
@@ -126,7 +93,7 @@ void decodeReference(std::string_view page, std::size_t at, bool inAttribute, De
   unsigned char next = page[at + 1];
   if (next == '#')
     decodeNumeric(page, at, out);
-  else if (isAsciiAlphanumeric(next))
+  else if (text::isAsciiAlphanumeric(next))
     decodeNamed(page, at, inAttribute, out);
 }
 

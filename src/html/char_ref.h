@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/utf8.h"
+
 namespace html {
 
 struct NamedReference {
@@ -20,7 +22,7 @@ extern const std::size_t kLongestLegacyReference;
 struct DecodedReference {
   std::size_t length = 0;  // page bytes taken, '&' included; 0: not decoded, the '&' is text
   std::string_view value;  // the decoded bytes; for a numeric reference they lie in utf8
-  char utf8[4];
+  char utf8[text::kMaxUtf8Length];
 };
 
 // Decodes the reference that starts at the '&' at page[at]. In an attribute

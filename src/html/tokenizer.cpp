@@ -6,6 +6,7 @@
 
 #include "html/char_ref.h"
 #include "report/call_trace.h"
+#include "text/ascii.h"
 
 namespace html {
 
@@ -23,9 +24,6 @@ struct Tokenizer {
 
 // Whitespace here: SPACE, TAB, LF, CR (not FF).
 bool isSpace(unsigned char c) { return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D; }
-bool isAsciiAlpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool isAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-char asciiLower(char c) { return isAsciiUpper(c) ? static_cast<char>(c | 0x20) : c; }
 
 // Ends a tag or attribute name.
 bool endsName(unsigned char c) { return isSpace(c) || c == '/' || c == '>'; }
@@ -36,10 +34,10 @@ std::size_t find(std::string_view page, char c, std::size_t from) {
   return hit ? static_cast<const char*>(hit) - page.data() : page.size();
 }
 
-bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view lowerPrefix) {
-  if (text.size() - at < lowerPrefix.size()) return false;
+bool startsWithNoCase(std::string_view bytes, std::size_t at, std::string_view lowerPrefix) {
+  if (bytes.size() - at < lowerPrefix.size()) return false;
   for (std::size_t i = 0; i < lowerPrefix.size(); ++i)
-    if (asciiLower(text[at + i]) != lowerPrefix[i]) return false;
+    if (text::asciiLower(bytes[at + i]) != lowerPrefix[i]) return false;
   return true;
 }
 
@@ -48,7 +46,7 @@ bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view lo
 bool startsMarkup(std::string_view page, std::size_t at) {
   if (at + 1 >= page.size()) return false;
   unsigned char c = page[at + 1];
-  if (isAsciiAlpha(c) || c == '!' || c == '?') return true;
+  if (text::isAsciiAlpha(c) || c == '!' || c == '?') return true;
   return c == '/' && at + 2 < page.size();  // "</" at the very end is text
 }
 
@@ -78,7 +76,8 @@ void emitText(Tokenizer& t, std::size_t begin, std::size_t end, bool decode) {
     }
     if (amp > textStart) addLeaf(t.builder, NodeKind::Text, page.substr(textStart, amp - textStart));
     if (amp == end) return;
-    std::string_view bytes = ref.value.data() == ref.utf8 ? arenaCopy(t.builder.arena, ref.value) : ref.value;
+    // A numeric reference's bytes lie in `ref`: they need a copy that lasts.
+    std::string_view bytes = ref.value.data() == ref.utf8 ? memory::copyText(t.builder.arena, ref.value) : ref.value;
     addLeaf(t.builder, NodeKind::Text, bytes);
     i = amp + ref.length;
   }
@@ -105,7 +104,7 @@ std::string_view attributeValue(Tokenizer& t, std::size_t begin, std::size_t end
       i = amp + ref.length;
     }
   }
-  return arenaCopy(t.builder.arena, t.value);
+  return memory::copyText(t.builder.arena, t.value);
 }
 
 // A bogus comment whose text starts at `from`: up to the next '>' or the end.
@@ -179,10 +178,10 @@ std::size_t readRawText(Tokenizer& t, std::size_t from, std::string_view tag, bo
 std::string_view startTagName(Tokenizer& t, std::string_view name) {
   TRACE_PROC();
   std::size_t i = 0;
-  while (i < name.size() && !isAsciiUpper(name[i])) ++i;
+  while (i < name.size() && !text::isAsciiUpper(name[i])) ++i;
   if (i == name.size()) return name;
-  char* lower = arenaArray<char>(t.builder.arena, name.size());
-  for (std::size_t k = 0; k < name.size(); ++k) lower[k] = asciiLower(name[k]);
+  char* lower = memory::allocateArray<char>(t.builder.arena, name.size());
+  for (std::size_t k = 0; k < name.size(); ++k) lower[k] = text::asciiLower(name[k]);
   return {lower, name.size()};
 }
 
@@ -244,7 +243,7 @@ std::size_t readTag(Tokenizer& t, std::size_t nameStart, bool isEnd) {
   }
   if (isEnd) {
     t.endTag.assign(name);
-    for (char& c : t.endTag) c = asciiLower(c);
+    for (char& c : t.endTag) c = text::asciiLower(c);
     addEndTag(t.builder, t.endTag);
     return p;
   }
@@ -261,10 +260,10 @@ std::size_t readMarkup(Tokenizer& t, std::size_t at) {
   TRACE_PROC();
   std::string_view page = t.page;
   unsigned char c = page[at + 1];
-  if (isAsciiAlpha(c)) return readTag(t, at + 1, false);
+  if (text::isAsciiAlpha(c)) return readTag(t, at + 1, false);
   if (c == '/') {
     unsigned char d = page[at + 2];
-    if (isAsciiAlpha(d)) return readTag(t, at + 2, true);
+    if (text::isAsciiAlpha(d)) return readTag(t, at + 2, true);
     if (d == '>') return at + 3;  // "</>" is dropped
     return readBogusComment(t, at + 2);
   }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "html/arena.h"
+#include "memory/arena.h"
 #include "html/node.h"
 
 namespace html {
@@ -22,7 +22,7 @@ struct Tree {
   Tree& operator=(Tree&& other) noexcept;
 
   const Node* root = nullptr;  // the synthetic "document", or its only child
-  Arena storage;
+  memory::Arena storage;
 };
 
 // Every element below `start` whose tag equals `tag` byte for byte, in

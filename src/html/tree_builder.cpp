@@ -36,7 +36,7 @@ ClosingGroup closingGroup(std::string_view tag) {
 // Nodes are made in document order: each one goes after every node made
 // before it. An element's subtree ends when it is closed.
 Node* newNode(TreeBuilder& b, NodeKind kind, std::string_view text) {
-  Node* n = arenaArray<Node>(b.arena, 1);
+  Node* n = memory::allocateArray<Node>(b.arena, 1);
   std::uint32_t position = b.nodeCount++;
   *n = Node{kind, 0, 0, position, text, nullptr, nullptr, nullptr, nullptr, position + 1};
   return n;
@@ -70,7 +70,7 @@ void append(TreeBuilder& b, Node* child) {
 
 }  // namespace
 
-TreeBuilder::TreeBuilder(Arena& storage) : arena(storage) {
+TreeBuilder::TreeBuilder(memory::Arena& storage) : arena(storage) {
   TRACE_PROC();
   document = newNode(*this, NodeKind::Element, "document"sv);
   open.push_back({document, nullptr, nullptr});
@@ -89,7 +89,7 @@ void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& a
   Node* element = newNode(b, NodeKind::Element, tag);
   if (!attributes.empty()) {
     orderAttributes(attributes, b.slots);
-    Attribute* table = arenaArray<Attribute>(b.arena, attributes.size());
+    Attribute* table = memory::allocateArray<Attribute>(b.arena, attributes.size());
     std::memcpy(static_cast<void*>(table), attributes.data(), attributes.size() * sizeof(Attribute));
     element->attributes = table;
     element->attributeCount = static_cast<std::uint32_t>(attributes.size());

@@ -8,16 +8,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "html/arena.h"
+#include "memory/arena.h"
 #include "html/attribute_table.h"
 #include "html/node.h"
-#include "json/keyed_hash.h"
+#include "memory/keyed_hash.h"
 
 namespace html {
 
 // Tag names come from the page, so the open counts hash them with the keyed hash.
 struct TagNameHash {
-  std::size_t operator()(std::string_view tag) const { return json::keyedHash(tag); }
+  std::size_t operator()(std::string_view tag) const { return memory::keyedHash(tag); }
 };
 
 struct TreeBuilder {
@@ -27,9 +27,9 @@ struct TreeBuilder {
     std::uint32_t* openCount;  // its tag's entry in `openCount`; null for the document
   };
 
-  explicit TreeBuilder(Arena& storage);
+  explicit TreeBuilder(memory::Arena& storage);
 
-  Arena& arena;
+  memory::Arena& arena;
   Node* document;
   std::vector<OpenElement> open;  // open[0] is the synthetic "document", which no end tag closes
   // How many elements of each tag are open, so that an end tag without an open

@@ -5,12 +5,12 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
 #include "report/error.h"
+#include "text/ascii.h"
 
 namespace http {
 namespace {
@@ -36,7 +36,7 @@ bool isHashName(std::string_view name) {
   if (dot != 8 || name.size() == 9) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
-    bool ok = i < 8 ? std::isxdigit(c) != 0 : i == 8 || std::isdigit(c) != 0;
+    bool ok = i < 8 ? text::isAsciiHexDigit(c) : i == 8 || text::isAsciiDigit(c);
     if (!ok) return false;
   }
   return true;

@@ -15,6 +15,7 @@
 #include "http/ca_source.h"
 #include "http/host_lookup.h"
 #include "report/error.h"
+#include "report/fatal.h"
 
 namespace http {
 namespace {
@@ -33,12 +34,6 @@ void curlFree(void* block) { std::free(block); }
 void* curlRealloc(void* block, size_t size) { return noted(std::realloc(block, size), size); }
 char* curlStrdup(const char* text) { return static_cast<char*>(noted(strdup(text), 1)); }
 void* curlCalloc(size_t count, size_t size) { return noted(std::calloc(count, size), count * size); }
-
-// Memory exhaustion takes the program's out-of-memory ending.
-[[noreturn]] void outOfMemory() {
-  if (std::new_handler handler = std::get_new_handler()) handler();
-  throw std::bad_alloc();
-}
 
 // What one request brings back.
 struct Response {

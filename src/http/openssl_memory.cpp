@@ -3,26 +3,19 @@
 #include <openssl/crypto.h>
 
 #include <cstdlib>
-#include <new>
+
+#include "report/fatal.h"
 
 namespace http {
 namespace {
 
-// After a failed allocation, as in operator new: calls the new handler and
-// tells the caller to try again; false when there is none.
-bool retryAfterHandler() {
-  std::new_handler handler = std::get_new_handler();
-  if (handler == nullptr) return false;
-  handler();
-  return true;
-}
-
-// Size 0 gives no block, as with OpenSSL's own functions.
+// A failed allocation runs the new handler and tries again, as operator new
+// does. Size 0 gives no block, as with OpenSSL's own functions.
 void* sslMalloc(size_t size, const char*, int) {
   if (size == 0) return nullptr;
   for (;;) {
     if (void* block = std::malloc(size)) return block;
-    if (!retryAfterHandler()) return nullptr;
+    if (!runNewHandler()) return nullptr;
   }
 }
 
@@ -33,7 +26,7 @@ void* sslRealloc(void* block, size_t size, const char*, int) {
   }
   for (;;) {
     if (void* longer = std::realloc(block, size)) return longer;
-    if (!retryAfterHandler()) return nullptr;
+    if (!runNewHandler()) return nullptr;
   }
 }
 

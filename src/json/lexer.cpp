@@ -7,6 +7,8 @@
 #endif
 
 #include "report/call_trace.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace json {
 
@@ -30,18 +32,11 @@ const char* findStringStop(const char* p, const char* end) {
   return p;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(c | 0x20);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // The four hex digits at p (p + 4 <= end), or -1 with `bad` at the first non-digit.
 long readHex4(const char* p, const char* end, const char*& bad) {
   long value = 0;
   for (int i = 0; i < 4; ++i) {
-    int d = p + i < end ? hexValue(p[i]) : -1;
+    int d = p + i < end ? text::hexDigitValue(p[i]) : -1;
     if (d < 0) {
       bad = p + i < end ? p + i : end;
       return -1;
@@ -50,26 +45,6 @@ long readHex4(const char* p, const char* end, const char*& bad) {
   }
   return value;
 }
-
-void appendUtf8(std::string& out, long cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-constexpr long kReplacement = 0xFFFD;
 
 Token invalidAt(Lexer& lexer, const char* at) {
   lexer.p = at;
@@ -108,12 +83,13 @@ Token lexEscapedString(Lexer& lexer, const char* p) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
             p += 6;
           } else {
-            cp = kReplacement;
+            cp = text::kReplacementCharacter;
           }
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-          cp = kReplacement;
+          cp = text::kReplacementCharacter;
         }
-        appendUtf8(out, cp);
+        char utf8[text::kMaxUtf8Length];
+        out.append(utf8, text::encodeUtf8(static_cast<std::uint32_t>(cp), utf8));
         break;
       }
       default: return invalidAt(lexer, e);
@@ -158,7 +134,7 @@ Token lexNumber(Lexer& lexer, const char* first) {
   const char* p = first;
   const char* end = lexer.end;
   auto digits = [&] {
-    while (p != end && static_cast<unsigned>(*p - '0') < 10u) ++p;
+    while (p != end && text::isAsciiDigit(*p)) ++p;
   };
   if (*p == '-') ++p;
   digits();
@@ -180,7 +156,7 @@ Token lexWord(Lexer& lexer, const char* first) {
   const char* p = first;
   while (p != lexer.end) {
     unsigned char c = static_cast<unsigned char>(*p);
-    if (c != '_' && static_cast<unsigned>(c - '0') >= 10u && static_cast<unsigned>((c | 0x20) - 'a') >= 26u) break;
+    if (c != '_' && !text::isAsciiAlphanumeric(c)) break;
     ++p;
   }
   lexer.p = p;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/ascii.h"
+
 namespace json {
 
 enum class TokenKind : std::uint8_t {
@@ -86,7 +88,7 @@ inline Token nextToken(Lexer& lexer) {
       case '0': case '1': case '2': case '3': case '4':
       case '5': case '6': case '7': case '8': case '9': return lexNumber(lexer, p);
       default:
-        if (c == '_' || static_cast<unsigned>((c | 0x20) - 'a') < 26u) return lexWord(lexer, p);
+        if (c == '_' || text::isAsciiAlpha(c)) return lexWord(lexer, p);
         single = TokenKind::Invalid;
     }
     lexer.p = p + 1;

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "report/call_trace.h"
+#include "text/ascii.h"
 
 namespace json {
 
 namespace {
-
-bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
 
 NumberValue convertInteger(std::string_view token) {
   bool negative = !token.empty() && token[0] == '-';
@@ -46,7 +45,7 @@ NumberValue convertFloat(std::string_view token) {
   std::size_t i = token[0] == '-' ? 1 : 0;
   bool mantissaDigit = false;
   for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i)
-    if (isDigit(token[i])) mantissaDigit = true;
+    if (text::isAsciiDigit(token[i])) mantissaDigit = true;
   if (!mantissaDigit) return {NumberForm::Text, 0, 0};
   if (i < token.size()) {
     std::size_t exp = i + 1;

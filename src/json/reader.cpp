@@ -1,8 +1,8 @@
 #include "json/reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,14 +13,15 @@
 #include "output/output.h"
 #include "report/call_trace.h"
 #include "report/error.h"
+#include "report/fatal.h"
 
 namespace json {
 
-Tree::Tree(Tree&& other) noexcept : root(std::exchange(other.root, nullptr)), blocks(std::move(other.blocks)) {}
+Tree::Tree(Tree&& other) noexcept : root(std::exchange(other.root, nullptr)), storage(std::move(other.storage)) {}
 
 Tree& Tree::operator=(Tree&& other) noexcept {
   root = std::exchange(other.root, nullptr);
-  blocks = std::move(other.blocks);
+  storage = std::move(other.storage);
   return *this;
 }
 
@@ -28,7 +29,7 @@ namespace {
 
 struct Reader {
   Lexer lexer;
-  Arena arena;
+  memory::Arena arena;  // moves into the tree when the text has been read
   // The children of the containers being read, innermost last; a container
   // moves its own into the tree in one block when it closes.
   std::vector<Node> elementStack;
@@ -49,19 +50,12 @@ struct Reader {
   throw JsonError(std::move(message));
 }
 
-const char* copyText(Reader& r, std::string_view text) {
-  if (text.empty()) return nullptr;
-  char* p = static_cast<char*>(allocate(r.arena, text.size()));
-  std::memcpy(p, text.data(), text.size());
-  return p;
-}
-
 Node stringNode(Reader& r, std::string_view text, bool numberText) {
   Node n;
   n.kind = Kind::String;
   n.numberText = numberText;
   n.size = static_cast<std::uint32_t>(text.size());
-  n.chars = copyText(r, text);
+  n.chars = memory::copyText(r.arena, text).data();
   return n;
 }
 
@@ -125,14 +119,11 @@ std::uint32_t mergeRepeatedNames(Reader& r, Member* first, std::uint32_t count) 
     return kept;
   }
   std::uint32_t slotCount = indexSlots(count);
-  std::uint32_t mask = slotCount - 1;
   r.slots.assign(slotCount, 0);
   for (std::uint32_t i = 0; i < count; ++i) {
     Member m = first[i];
     m.hash = nameHash(memberName(m));
-    std::uint32_t s = m.hash & mask;
-    while (r.slots[s] != 0 && !(first[r.slots[s] - 1].hash == m.hash && sameName(first[r.slots[s] - 1], m)))
-      s = (s + 1) & mask;
+    std::size_t s = findNameSlot(first, r.slots.data(), slotCount, memberName(m), m.hash);
     if (r.slots[s] != 0) {
       first[r.slots[s] - 1].value = m.value;
     } else {
@@ -151,7 +142,8 @@ void closeObject(Reader& r, std::size_t base, Node& out) {
   std::uint32_t count = mergeRepeatedNames(r, first, static_cast<std::uint32_t>(r.memberStack.size() - base));
   std::size_t bytes = count * sizeof(Member);
   std::uint32_t slotCount = count > kIndexedAbove ? indexSlots(count) : 0;
-  auto* members = static_cast<Member*>(allocate(r.arena, bytes + slotCount * sizeof(std::uint32_t)));
+  auto* members =
+      static_cast<Member*>(memory::allocate(r.arena, bytes + slotCount * sizeof(std::uint32_t), alignof(Member)));
   if (count != 0) std::memcpy(static_cast<void*>(members), first, bytes);
   if (slotCount != 0) fillIndex(members, count, reinterpret_cast<std::uint32_t*>(members + count));
   r.memberStack.resize(base);
@@ -168,7 +160,7 @@ void readObject(Reader& r, const Token& open, int level, Node& out) {
   Token t = nextToken(r.lexer);
   while (t.kind != TokenKind::EndObject) {
     if (t.kind != TokenKind::String) fail(r, t.end, "string literal as key");
-    Member m{copyText(r, t.text), static_cast<std::uint32_t>(t.text.size()), 0, Node{}};
+    Member m{memory::copyText(r.arena, t.text).data(), static_cast<std::uint32_t>(t.text.size()), 0, Node{}};
     t = nextToken(r.lexer);
     if (t.kind != TokenKind::Colon) fail(r, t.end, ":");
     t = nextToken(r.lexer);
@@ -199,7 +191,7 @@ void readArray(Reader& r, const Token& open, int level, Node& out) {
   out.kind = Kind::Array;
   out.size = static_cast<std::uint32_t>(count);
   if (count != 0) {
-    auto* elements = static_cast<Node*>(allocate(r.arena, count * sizeof(Node)));
+    Node* elements = memory::allocateArray<Node>(r.arena, count);
     std::memcpy(static_cast<void*>(elements), r.elementStack.data() + base, count * sizeof(Node));
     out.elements = elements;
   } else {
@@ -213,20 +205,21 @@ void readArray(Reader& r, const Token& open, int level, Node& out) {
 Tree readJson(std::string_view text) {
   TRACE_PROC();
   // Sizes in the tree are 32-bit; a text that large cannot be held.
-  if (text.size() > UINT32_MAX) {
-    if (std::new_handler h = std::get_new_handler()) h();
-    throw std::bad_alloc();
-  }
-  Tree tree;
-  Reader r{makeLexer(text), makeArena(tree.blocks, text.size()), {}, {}, {}};
+  if (text.size() > UINT32_MAX) outOfMemory();
+  // A tree takes about twice its text; blocks of a sixteenth of the text keep
+  // the unused tail of the last block small without taking many blocks.
+  const std::size_t blockSize = std::clamp<std::size_t>(text.size() / 16, 4096, 256 * 1024);
+  Reader r{makeLexer(text), memory::Arena(blockSize), {}, {}, {}};
   Token t = nextToken(r.lexer);
   Node value;
   readValue(r, t, 0, value);
   t = nextToken(r.lexer);
   if (t.kind != TokenKind::End) fail(r, t.end, "EOF");
-  auto* root = static_cast<Node*>(allocate(r.arena, sizeof(Node)));
+  Node* root = memory::allocateArray<Node>(r.arena, 1);
   *root = value;
+  Tree tree;
   tree.root = root;
+  tree.storage = std::move(r.arena);
   return tree;
 }
 

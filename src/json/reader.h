@@ -5,15 +5,15 @@
 
 #include <string_view>
 
-#include "json/arena.h"
 #include "json/node.h"
+#include "memory/arena.h"
 
 namespace json {
 
 // Owns the JSON tree of one text: every node, member and text of it.
 struct Tree {
   const Node* root = nullptr;
-  Blocks blocks;
+  memory::Arena storage;
 
   Tree() = default;
   Tree(Tree&& other) noexcept;

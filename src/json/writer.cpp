@@ -11,6 +11,7 @@
 #endif
 
 #include "report/call_trace.h"
+#include "text/ascii.h"
 
 namespace json {
 
@@ -24,7 +25,7 @@ struct Escapes {
 
 constexpr Escapes makeEscapes() {
   Escapes e{};
-  const char* hex = "0123456789ABCDEF";
+  const char* hex = text::kUpperHexDigits;
   auto set = [&](int c, const char* s) {
     int n = 0;
     for (; s[n] != '\0'; ++n) e.text[c][n] = s[n];

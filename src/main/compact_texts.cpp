@@ -2,29 +2,32 @@
 
 #include <cstdint>
 
+#include "memory/open_addressing.h"
 #include "report/call_trace.h"
 
 namespace {
 
-std::size_t slotOf(const json::Node* node, std::size_t mask) {
-  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 3) * 0x9E3779B97F4A7C15u >> 20) & mask;
+std::size_t nodeHash(const json::Node* node) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 3) * 0x9E3779B97F4A7C15u >> 20);
+}
+
+// The slot that holds the span of `node`, or the free slot where it goes.
+std::size_t slotOf(const ContainerTexts& texts, const json::Node* node) {
+  return memory::findSlot(
+      texts.slots.data(), texts.slots.size(), nodeHash(node), [](const json::Span& s) { return s.node == nullptr; },
+      [node](const json::Span& s) { return s.node == node; });
 }
 
 const json::Span* find(const ContainerTexts& texts, const json::Node* node) {
   if (texts.slots.empty()) return nullptr;
-  std::size_t mask = texts.slots.size() - 1;
-  for (std::size_t s = slotOf(node, mask);; s = (s + 1) & mask) {
-    if (texts.slots[s].node == node) return &texts.slots[s];
-    if (texts.slots[s].node == nullptr) return nullptr;
-  }
+  const json::Span& span = texts.slots[slotOf(texts, node)];
+  return span.node != nullptr ? &span : nullptr;
 }
 
 void insert(ContainerTexts& texts, const json::Span& span) {
-  std::size_t mask = texts.slots.size() - 1;
-  std::size_t s = slotOf(span.node, mask);
-  while (texts.slots[s].node != nullptr && texts.slots[s].node != span.node) s = (s + 1) & mask;
-  if (texts.slots[s].node == nullptr) ++texts.used;
-  texts.slots[s] = span;
+  json::Span& slot = texts.slots[slotOf(texts, span.node)];
+  if (slot.node == nullptr) ++texts.used;
+  slot = span;
 }
 
 void reserveSlots(ContainerTexts& texts, std::size_t count) {

@@ -62,3 +62,15 @@ void installFatalHandlers() {
 
   std::set_new_handler(onOutOfMemory);
 }
+
+bool runNewHandler() {
+  std::new_handler handler = std::get_new_handler();
+  if (handler == nullptr) return false;
+  handler();
+  return true;
+}
+
+void outOfMemory() {
+  runNewHandler();
+  throw std::bad_alloc();
+}

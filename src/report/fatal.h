@@ -8,3 +8,13 @@
 // Memory exhaustion writes "out of memory" to standard error and exits with
 // status 1. Call once at start.
 void installFatalHandlers();
+
+// Memory ran out outside operator new, where nothing may be thrown (inside a
+// C library): runs the new handler as operator new does (the one that
+// installFatalHandlers sets ends the process). True when there was one, so
+// that the caller tries again.
+bool runNewHandler();
+
+// Memory ran out outside operator new: runs the new handler, then throws
+// std::bad_alloc.
+[[noreturn]] void outOfMemory();

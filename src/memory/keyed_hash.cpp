@@ -1,4 +1,4 @@
-#include "json/keyed_hash.h"
+#include "memory/keyed_hash.h"
 
 #include <sys/random.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace json {
+namespace memory {
 
 namespace {
 
@@ -107,4 +107,4 @@ std::uint64_t keyedHash(std::string_view bytes) {
   return sipHash13(key, bytes);
 }
 
-}  // namespace json
+}  // namespace memory

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace json {
+namespace memory {
 
 struct HashKey {
   std::uint64_t k0 = 0, k1 = 0;
@@ -22,4 +22,4 @@ std::uint64_t sipHash24(const HashKey& key, std::string_view bytes);
 // sipHash13 under this process's key.
 std::uint64_t keyedHash(std::string_view bytes);
 
-}  // namespace json
+}  // namespace memory
