@@ -1,8 +1,10 @@
 // JSON reader and trace walk on the document embedded in generated listing
 // pages (20 and 500 listings):
-//   ReadJson / RapidJson: parse rate of our reader and of RapidJSON's DOM parse
-//     with comments and trailing commas, on the same bytes; "growth" is the
-//     memory the parsed tree holds per byte of JSON.
+//   ReadJson / RapidJsonFullPrecision / RapidJson: parse rate of our reader
+//     and of RapidJSON's DOM parse with comments and trailing commas, in full
+//     precision (correctly rounded numbers, like ours) and in its default
+//     precision, on the same bytes; "growth" is the memory the parsed tree
+//     holds per byte of JSON.
 //   Walk / WriteLines / WriteLinesStdio: the walk's output rate to /dev/null,
 //     and loops that write the same output with one write(2) per line, or
 //     one stdio write and flush per line.
@@ -81,21 +83,31 @@ void ReadJson(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// RapidJSON accepting what our reader accepts: comments and trailing commas.
 constexpr unsigned kRapidFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
 
-void RapidJson(benchmark::State& state) {
+template <unsigned Flags>
+void rapidJson(benchmark::State& state) {
   const std::string& text = json(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     rapidjson::Document d;
-    d.Parse<kRapidFlags>(text.data(), text.size());
+    d.Parse<Flags>(text.data(), text.size());
     if (d.HasParseError()) state.SkipWithError("RapidJSON rejected the document");
     benchmark::DoNotOptimize(&d);
   }
   std::size_t before = heapInUse();
   rapidjson::Document d;
-  d.Parse<kRapidFlags>(text.data(), text.size());
+  d.Parse<Flags>(text.data(), text.size());
   state.counters["growth"] = static_cast<double>(heapInUse() - before) / static_cast<double>(text.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Default precision: numbers may come out a little off the nearest double.
+void RapidJson(benchmark::State& state) { rapidJson<kRapidFlags>(state); }
+
+// Full precision: numbers correctly rounded, as our reader's are.
+void RapidJsonFullPrecision(benchmark::State& state) {
+  rapidJson<kRapidFlags | rapidjson::kParseFullPrecisionFlag>(state);
 }
 
 // The walk's whole output for a document.
@@ -168,6 +180,7 @@ void WriteLinesStdio(benchmark::State& state) {
 
 BENCHMARK(ReadJson)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(RapidJson)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(RapidJsonFullPrecision)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(Walk)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteLines)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteLinesStdio)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond);
