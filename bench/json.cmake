@@ -3,6 +3,6 @@
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 add_executable(json_bench ${CMAKE_CURRENT_SOURCE_DIR}/json_bench.cpp)
 target_include_directories(json_bench SYSTEM PRIVATE ${RAPIDJSON_INCLUDE_DIR})
-target_link_libraries(json_bench PRIVATE scraper benchmark::benchmark)
+target_link_libraries(json_bench PRIVATE main benchmark::benchmark)
 target_compile_definitions(json_bench PRIVATE JSON_BENCH_PAGES="${BENCH_PAGE_DIR}")
 add_dependencies(json_bench bench_pages)

@@ -10,10 +10,10 @@
 #include "json/lexer.h"
 #include "json/number.h"
 #include "json/object_index.h"
-#include "output/output.h"
 #include "report/call_trace.h"
 #include "report/error.h"
 #include "report/fatal.h"
+#include "text/decimal.h"
 
 namespace json {
 

@@ -40,10 +40,6 @@ inline std::size_t put(const char* data, std::size_t size) {
 
 }  // namespace
 
-Decimal::Decimal(std::int64_t value) {
-  length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-}
-
 void writeLine(std::initializer_list<std::string_view> pieces) {
   TRACE_PROC();
   flockfile(stdout);

@@ -11,13 +11,7 @@
 #include <initializer_list>
 #include <string_view>
 
-// An integer in decimal, usable as a piece.
-struct Decimal {
-  explicit Decimal(std::int64_t value);
-  operator std::string_view() const { return {digits, length}; }
-  char digits[24];
-  std::size_t length;
-};
+#include "text/decimal.h"
 
 // The pieces back to back, a newline, then a flush, all under the stdout lock.
 void writeLine(std::initializer_list<std::string_view> pieces);
