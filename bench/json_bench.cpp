@@ -24,6 +24,7 @@
 
 #include "json/reader.h"
 #include "main/walk.h"
+#include "output/output.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ std::size_t heapInUse() {
 struct StdoutTo {
   explicit StdoutTo(const char* path) {
     std::fflush(stdout);
+    flushOutput();
     saved = dup(STDOUT_FILENO);
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, STDOUT_FILENO);
@@ -63,6 +65,7 @@ struct StdoutTo {
   }
   ~StdoutTo() {
     std::fflush(stdout);
+    flushOutput();
     dup2(saved, STDOUT_FILENO);
     close(saved);
   }

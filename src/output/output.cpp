@@ -2,40 +2,92 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unistd.h>
 
 #include "report/call_trace.h"
 #include "report/error.h"
 
 namespace {
 
-// errno of the last stdout failure that line output ignored, reported by the
-// next piece output when the stream still carries the error flag.
-int ignoredErrno = 0;
+// Large enough that the walk's pieces between two lines almost always fit.
+constexpr std::size_t kBufferSize = 64 * 1024;
 
-[[noreturn]] void raiseStreamError(int err) {
-  std::clearerr(stdout);
-  std::string message = "errno: ";
-  message += std::string_view(Decimal(err));
-  message += " `";
-  message += std::strerror(err);
-  message += '`';
-  throw IOError(std::move(message));
+// What piece output has written and write(2) has not yet taken.
+char buffer[kBufferSize];
+std::size_t buffered = 0;
+
+// Set when a write fails, cleared when piece output reports the failure, like
+// a stream's error flag; failedErrno stays the errno of the last failed write.
+bool failed = false;
+int failedErrno = 0;
+
+// Held by line output for one whole line.
+std::mutex lineLock;
+
+// write(2) to standard output until all bytes are out, retrying after EINTR
+// and after a partial write. Returns how many bytes went out: fewer after a
+// failure, which is remembered, or after a write that took nothing.
+std::size_t writeOut(const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(STDOUT_FILENO, data + done, size - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n < 0) {
+        failed = true;
+        failedErrno = errno;
+      }
+      break;
+    }
+  }
+  return done;
 }
 
-// Puts bytes into stdout's buffer. When the buffer has room, they are copied
-// straight in, as putc_unlocked does; otherwise (a full buffer, or a line- or
-// unbuffered stream, whose buffer never shows room) stdio takes them.
+// Writes out the buffer. Its bytes are dropped whether or not that succeeds,
+// as a stream drops its buffer after a failed write.
+bool writeBuffer() {
+  std::size_t size = buffered;
+  buffered = 0;
+  return writeOut(buffer, size) == size;
+}
+
+// The part of put that does not fit the buffer's free room: the buffer goes
+// out first; then a text that fits an empty buffer goes into it, a larger one
+// straight out. Returns how many bytes were taken: none when the buffer
+// could not be written out.
+[[gnu::noinline]] std::size_t putBeyondRoom(const char* data, std::size_t size) {
+  if (!writeBuffer()) return 0;
+  if (size >= kBufferSize) return writeOut(data, size);
+  std::memcpy(buffer, data, size);
+  buffered = size;
+  return size;
+}
+
+// Takes bytes for standard output; returns how many it took.
 inline std::size_t put(const char* data, std::size_t size) {
-  if (static_cast<std::size_t>(stdout->_IO_write_end - stdout->_IO_write_ptr) >= size) [[likely]] {
+  if (size <= kBufferSize - buffered) [[likely]] {
     if (size == 0) return 0;  // an empty view may have no storage at all
-    std::memcpy(stdout->_IO_write_ptr, data, size);
-    stdout->_IO_write_ptr += size;
+    std::memcpy(buffer + buffered, data, size);
+    buffered += size;
     return size;
   }
-  return fwrite_unlocked(data, 1, size, stdout);
+  return putBeyondRoom(data, size);
+}
+
+[[noreturn]] void raiseWriteError() {
+  failed = false;
+  std::string message = "errno: ";
+  message += std::string_view(Decimal(failedErrno));
+  message += " `";
+  message += std::strerror(failedErrno);
+  message += '`';
+  throw IOError(std::move(message));
 }
 
 }  // namespace
@@ -46,24 +98,17 @@ Decimal::Decimal(std::int64_t value) {
 
 void writeLine(std::initializer_list<std::string_view> pieces) {
   TRACE_PROC();
-  flockfile(stdout);
-  int callersErrno = errno;
-  errno = 0;
+  std::lock_guard<std::mutex> hold(lineLock);
   for (std::string_view p : pieces) put(p.data(), p.size());
-  fputc_unlocked('\n', stdout);
-  fflush_unlocked(stdout);
-  // Only a write that failed in this call sets errno: a line that merely finds
-  // the error flag of an earlier one keeps that one's errno.
-  if (errno != 0 && ferror_unlocked(stdout)) ignoredErrno = errno;
-  else errno = callersErrno;
-  funlockfile(stdout);
+  put("\n", 1);
+  writeBuffer();
 }
 
 void writePiece(std::string_view text) {
   TRACE_PROC();
   std::size_t written = put(text.data(), text.size());
-  if (ferror_unlocked(stdout)) [[unlikely]]
-    raiseStreamError(written != text.size() && errno != 0 ? errno : ignoredErrno != 0 ? ignoredErrno : errno);
+  if (failed) [[unlikely]]
+    raiseWriteError();
   if (written != text.size()) [[unlikely]]
     throw IOError("cannot write string to file");
 }
@@ -76,7 +121,8 @@ void writePieces(std::initializer_list<std::string_view> texts) {
 void writePieceInt(std::int64_t value) {
   TRACE_PROC();
   Decimal d(value);
-  errno = 0;
   if (put(d.digits, d.length) != d.length) [[unlikely]]
-    raiseStreamError(errno != 0 ? errno : ignoredErrno);
+    raiseWriteError();
 }
+
+void flushOutput() { writeBuffer(); }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <string>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "report/error.h"
@@ -84,24 +87,98 @@ TEST(Output, TheNextPieceReportsTheErrnoOfTheWriteThatFailed) {
   EXPECT_EQ(lastLine(r.err), "Error: unhandled exception: errno: 9 `Bad file descriptor` [IOError]");
 }
 
+// The reader takes three bytes and closes the pipe: a write that the pipe
+// took only in part fails when the rest is written.
 TEST(Output, PipeReaderThatStopsEarlyKeepsWhatItRead) {
+  struct Case {
+    const char* name;
+    int (*body)();
+  } cases[] = {
+      {"lines",
+       [] {
+         // More than a pipe holds, so that the writes outlast the reader.
+         for (int i = 0; i < 100000; ++i) writeLine({"first"});
+         writePiece("x");
+         return 0;
+       }},
+      {"one piece larger than the pipe",
+       [] {
+         writePiece("first" + std::string(1 << 20, 'x'));
+         return 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    ChildResult r = runInChild(
+        [&] {
+          installFatalHandlers();
+          try {
+            return c.body();
+          } catch (const Error& e) {
+            writeReport(e);
+            return 1;
+          }
+        },
+        {.pipeReadLimit = 3});
+    EXPECT_EQ(r.out, "fir") << c.name;
+    EXPECT_EQ(r.exitStatus, 1) << c.name;
+    EXPECT_EQ(lastLine(r.err), "Error: unhandled exception: errno: 32 `Broken pipe` [IOError]") << c.name;
+  }
+}
+
+// Pieces that fill the buffer exactly, cross its end, or are larger than it
+// come out in call order, with the lines after them and the pieces that no
+// line followed.
+TEST(Output, PiecesAroundTheBufferSizeKeepTheirOrder) {
+  const std::size_t sizes[] = {65535, 1, 65536, 2, 65537, 3, 200000, 65530, 10};
+  std::string expected;
+  ChildResult r = runInChild([&] {
+    char fill = 'a';
+    for (std::size_t size : sizes) {
+      writePiece(std::string(size, fill++));
+      if (size == 3) writeLine({"line"});
+    }
+    return 0;
+  });
+  char fill = 'a';
+  for (std::size_t size : sizes) {
+    expected += std::string(size, fill++);
+    if (size == 3) expected += "line\n";
+  }
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exitStatus, 0);
+}
+
+// Writes into a pipe interrupted by a signal again and again, whose handler
+// does not restart them: each interrupted write returns what it wrote so far,
+// or fails with EINTR when it wrote nothing, and output goes on with the rest.
+TEST(Output, InterruptedWritesAreResumed) {
+  const std::string big(8 << 20, 'p');
   ChildResult r = runInChild(
-      [] {
-        installFatalHandlers();
+      [&] {
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, nullptr);
+        itimerval every{{0, 200}, {0, 200}};
+        setitimer(ITIMER_REAL, &every, nullptr);
         try {
-          // More than a pipe holds, so that the writes outlast the reader.
-          for (int i = 0; i < 100000; ++i) writeLine({"first"});
-          writePiece("x");
+          writePiece(big);
+          for (int i = 0; i < 20000; ++i) writeLine({"line ", Decimal(i)});
         } catch (const Error& e) {
           writeReport(e);
           return 1;
         }
+        itimerval off{};
+        setitimer(ITIMER_REAL, &off, nullptr);
         return 0;
       },
-      {.pipeReadLimit = 3});
-  EXPECT_EQ(r.out, "fir");
-  EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(lastLine(r.err), "Error: unhandled exception: errno: 32 `Broken pipe` [IOError]");
+      {.pipeReadLimit = 1 << 30});
+  std::string expected = big;
+  for (int i = 0; i < 20000; ++i) expected += "line " + std::to_string(i) + "\n";
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes instead of " << expected.size();
 }
 
 }  // namespace
