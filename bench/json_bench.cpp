@@ -26,6 +26,7 @@
 
 #include "json/reader.h"
 #include "main/walk.h"
+#include "output/output.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ std::size_t heapInUse() {
 struct StdoutTo {
   explicit StdoutTo(const char* path) {
     std::fflush(stdout);
+    flushOutput();
     saved = dup(STDOUT_FILENO);
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, STDOUT_FILENO);
@@ -65,6 +67,7 @@ struct StdoutTo {
   }
   ~StdoutTo() {
     std::fflush(stdout);
+    flushOutput();
     dup2(saved, STDOUT_FILENO);
     close(saved);
   }

@@ -66,6 +66,7 @@ int runListing(const std::string& listing, const http::ClientSettings& settings)
     run.client = http::createClient(settings);
   } catch (const Error& error) {
     writeReport(error);
+    flushOutput();
     return 1;
   }
   run.url = listing;
@@ -85,8 +86,10 @@ int runListing(const std::string& listing, const http::ClientSettings& settings)
   }
   if (pending) {
     writeReport(*pending);
+    flushOutput();
     return 1;
   }
   release(run.html);
+  flushOutput();
   return 0;
 }

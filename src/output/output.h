@@ -1,23 +1,29 @@
-// Standard output of the run, on C stdio.
+// Standard output of the run, through a buffer of its own written with
+// write(2); nothing else writes to standard output.
 //
-// Line output writes whole lines under the stream lock and flushes; its write
-// errors are ignored (the stream keeps its error flag). Piece output writes one
-// piece without newline or flush and raises IOError on a failure, also on one
-// that an earlier line output left on the stream (with the errno of the write
-// that failed there).
+// Line output writes whole lines under the output lock and writes out the
+// buffer with them; its write errors are ignored, but a failure is remembered,
+// as a stream's error flag. Piece output buffers one piece without newline and
+// raises IOError on a failure, also on one that an earlier line output left
+// (with the errno of the write that failed there). Bytes whose write failed
+// are dropped.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
+#include "stdout/buffer.h"
 #include "text/decimal.h"
 
-// The pieces back to back, a newline, then a flush, all under the stdout lock.
+// The pieces back to back and a newline after what the buffer holds, all
+// written out, under the output lock.
 void writeLine(std::initializer_list<std::string_view> pieces);
 
-// One text, unchanged. Raises IOError "errno: N `text`" when the stream
-// reports a failure, "cannot write string to file" on a short write without one.
+// One text, unchanged, into the buffer; a full buffer goes out first, and a
+// text as large as the buffer goes out directly after it. Raises IOError
+// "errno: N `text`" when a write has failed since the last such error,
+// "cannot write string to file" on a short write without a failure.
 void writePiece(std::string_view text);
 
 // Several texts as consecutive pieces; the first failure stops the call.

@@ -1,9 +1,9 @@
 #include "report/call_trace.h"
 
-#include <cstdio>
 #include <unistd.h>
 
 #include "report/trace_writer.h"
+#include "stdout/buffer.h"
 
 namespace calltrace {
 
@@ -13,7 +13,7 @@ void depthLimitReached() {
   writeFrames(STDERR_FILENO, stack.frames, stack.depth);
   static const char kLine[] = "Error: call-depth limit of 2000 calls reached\n";
   writeAll(STDERR_FILENO, kLine, sizeof kLine - 1);
-  std::fflush(stdout);
+  flushOutput();
   _exit(1);
 }
 

@@ -1,13 +1,13 @@
 #include "report/fatal.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <unistd.h>
 
 #include "report/call_trace.h"
 #include "report/trace_writer.h"
+#include "stdout/buffer.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void onFatalSignal(int sig) {
 void onOutOfMemory() {
   static const char kLine[] = "out of memory\n";
   calltrace::writeAll(STDERR_FILENO, kLine, sizeof kLine - 1);
-  std::fflush(stdout);
+  flushOutput();
   _exit(1);
 }
 

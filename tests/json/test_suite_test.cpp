@@ -14,6 +14,7 @@
 
 #include "json/reader.h"
 #include "main/walk.h"
+#include "output/output.h"
 #include "report/error.h"
 
 namespace {
@@ -73,6 +74,7 @@ std::string fileText(const std::filesystem::path& p) {
 struct DiscardedOutput {
   DiscardedOutput() {
     std::fflush(stdout);
+    flushOutput();
     saved = dup(STDOUT_FILENO);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
@@ -80,6 +82,7 @@ struct DiscardedOutput {
   }
   ~DiscardedOutput() {
     std::fflush(stdout);
+    flushOutput();
     dup2(saved, STDOUT_FILENO);
     close(saved);
   }

@@ -6,6 +6,7 @@
 #include "support/replies.h"
 #include "support/report_match.h"
 #include "support/served_run.h"
+#include "support/test_ca_env.h"
 #include "support/test_pki.h"
 #include "support/tls_server.h"
 
@@ -31,6 +32,22 @@ const std::string kScriptJsonHeader =
     "html_context_attrs: \"type\", html_context_key: \"application/json\", contains_string: \"\", "
     "aattrs: \"\", attrs_key: \"\", content: @[], getInline: false)\n";
 
+// The extraction's trace on a page with one "css-19re50j" div and one JSON script.
+const std::string kExtractionTrace = "###########\n" + kTestHeader +
+                                     "1\n"
+                                     "1\n"
+                                     "c.attrs[key]: css-19re50j\n"
+                                     "context_key_ MATCH\n"
+                                     "found key [class] in : <p class=\"css-svet6u\">Wohnung</p>\n"
+                                     "value: css-svet6u\n"
+                                     "KEY_MATCH\n" +
+                                     kScriptJsonHeader +
+                                     "1\n"
+                                     "1\n"
+                                     "c.attrs[key]: application/json\n"
+                                     "context_key_ MATCH\n"
+                                     "No html_tag specified, return whole context as string\n";
+
 TEST(Driver, CompleteRunPrintsTheWholeTraceAndClosesTheConnection) {
   const std::string page =
       "<html><body><div class=\"css-19re50j\"><p class=\"css-svet6u\">Wohnung</p></div>"
@@ -41,21 +58,7 @@ TEST(Driver, CompleteRunPrintsTheWholeTraceAndClosesTheConnection) {
 
   EXPECT_EQ(result.out,
             urlLines(server.url(kListingPath)) +
-                "###########\n"
-                + kTestHeader +
-                "1\n"
-                "1\n"
-                "c.attrs[key]: css-19re50j\n"
-                "context_key_ MATCH\n"
-                "found key [class] in : <p class=\"css-svet6u\">Wohnung</p>\n"
-                "value: css-svet6u\n"
-                "KEY_MATCH\n"
-                + kScriptJsonHeader +
-                "1\n"
-                "1\n"
-                "c.attrs[key]: application/json\n"
-                "context_key_ MATCH\n"
-                "No html_tag specified, return whole context as string\n"
+                kExtractionTrace +
                 "    0[main_loop]element: (key: \"a\", val: 1) path: H\n"
                 "    0[main_loop]element: (key: \"b\", val: {\"c\":[2]}) path: H\n"
                 "    0[do_loop]H-b\n"
@@ -207,6 +210,25 @@ TEST(Driver, AStalledServerEndsTheRunAfterTheStallLimit) {
       isReport(result.err, kFetch, httpError("Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds")));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_TRUE(server.connections().at(0).closeNotify);
+}
+
+// In a fresh process, whose exit writes out nothing by itself: a walk that ends
+// with an empty array leaves its last trace prefix without a line, and the run
+// writes it out at its end.
+TEST(Program, ARunThatEndsWithAnOpenTraceLineWritesItOut) {
+  const std::string page =
+      "<html><body><div class=\"css-19re50j\"><p class=\"css-svet6u\">Wohnung</p></div>"
+      "<script type=\"application/json\">{\"a\": []}</script></body></html>";
+  TlsServer server({testPki().localhost, {{okReply(page)}}});
+  ChildResult result = runProgram({DRIVER_BINARY, server.url(kListingPath)}, {.env = testCaEnv()});
+  server.finish();
+  EXPECT_EQ(result.out, urlLines(server.url(kListingPath)) + kExtractionTrace +
+                            "    0[main_loop]element: (key: \"a\", val: []) path: H\n"
+                            "        1[array_loop]Key: a\n"
+                            "        1[array_loop]Array Length0\n"
+                            "        1[array_loop]");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitStatus, 0);
 }
 
 TEST(Program, BuiltInUrlIsTheListingPage) {

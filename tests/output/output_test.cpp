@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "support/report_match.h"
@@ -64,17 +67,27 @@ TEST(Output, TheNextPieceReportsTheErrnoOfTheWriteThatFailed) {
   EXPECT_TRUE(isReport(r.err, {"writePiece"}, errorLine("errno: 9 `Bad file descriptor`", "IOError")));
 }
 
+// The reader takes three bytes and closes the pipe: a write that the pipe
+// took only in part fails when the rest is written.
 TEST(Output, PipeReaderThatStopsEarlyKeepsWhatItRead) {
-  ChildResult r = runReported(
-      [] {
-        // More than a pipe holds, so that the writes outlast the reader.
-        for (int i = 0; i < 100000; ++i) writeLine({"first"});
-        writePiece("x");
-      },
-      {.pipeReadLimit = 3});
-  EXPECT_EQ(r.out, "fir");
-  EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_TRUE(isReport(r.err, {"writePiece"}, errorLine("errno: 32 `Broken pipe`", "IOError")));
+  struct Case {
+    const char* name;
+    void (*body)();
+  } cases[] = {
+      {"lines",
+       [] {
+         // More than a pipe holds, so that the writes outlast the reader.
+         for (int i = 0; i < 100000; ++i) writeLine({"first"});
+         writePiece("x");
+       }},
+      {"one piece larger than the pipe", [] { writePiece("first" + std::string(1 << 20, 'x')); }},
+  };
+  for (const Case& c : cases) {
+    ChildResult r = runReported(c.body, {.pipeReadLimit = 3});
+    EXPECT_EQ(r.out, "fir") << c.name;
+    EXPECT_EQ(r.exitStatus, 1) << c.name;
+    EXPECT_TRUE(isReport(r.err, {"writePiece"}, errorLine("errno: 32 `Broken pipe`", "IOError"))) << c.name;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "output/output.h"
+
 namespace {
 
 std::string readWhole(int fd) {
@@ -60,6 +62,7 @@ int tempFile() {
 
 ChildResult run(const std::function<void()>& child, const ChildOptions& options) {
   std::fflush(stdout);
+  flushOutput();
   std::fflush(stderr);
   int outFd = tempFile();
   int errFd = tempFile();
@@ -129,7 +132,9 @@ ChildResult runInChild(const std::function<int()>& body, const ChildOptions& opt
       [&] {
         // A program's redirected stdout is fully buffered; the test runner's may not be.
         setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
-        std::exit(body());
+        int status = body();
+        flushOutput();  // as the run does at its end
+        std::exit(status);
       },
       options);
 }

@@ -27,7 +27,8 @@ struct ChildResult {
 };
 
 // Forks; the child runs body() with stdout fully buffered like a program's
-// redirected output, then exit()s with its result.
+// redirected output, writes out the output layer's buffer, then exit()s with
+// body's result.
 ChildResult runInChild(const std::function<int()>& body, const ChildOptions& options = {});
 
 // Runs a program (argv[0] is its path) the same way.

@@ -1,0 +1,52 @@
+// The buffer of standard output: bytes taken for descriptor 1 and written out
+// with write(2). A failed write is remembered, as a stream's error flag, with
+// its errno, until whoever reports it clears it. Nothing here allocates, locks
+// or records a call trace, so that the fatal endings can write the buffer out.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+namespace stdoutbuf {
+
+// Large enough that the walk's pieces between two lines almost always fit.
+inline constexpr std::size_t kSize = 64 * 1024;
+
+struct Buffer {
+  char bytes[kSize];
+  std::size_t used = 0;  // taken and not yet written out
+  bool failed = false;   // a write failed since the flag was last cleared
+  int failedErrno = 0;   // the errno of the last failed write
+};
+
+// The one buffer of the process.
+extern Buffer buffer;
+
+// The part of put that does not fit the buffer's free room: the buffer goes out
+// first; then a text that fits an empty buffer goes into it, a larger one
+// straight out. Returns how many bytes were taken: none when the buffer could
+// not be written out.
+std::size_t putBeyondRoom(const char* data, std::size_t size);
+
+// Takes bytes for standard output; returns how many it took.
+inline std::size_t put(const char* data, std::size_t size) {
+  if (size <= kSize - buffer.used) [[likely]] {
+    if (size == 0) return 0;  // an empty view may have no storage at all
+    std::memcpy(buffer.bytes + buffer.used, data, size);
+    buffer.used += size;
+    return size;
+  }
+  return putBeyondRoom(data, size);
+}
+
+// Writes out what the buffer holds. Its bytes are dropped whether or not that
+// succeeds, as a stream drops its buffer after a failed write. Returns whether
+// all of them went out.
+bool writeOut();
+
+}  // namespace stdoutbuf
+
+// Writes out what the buffer holds; a failure is remembered as a line's is.
+// The run calls it at its end, the fatal endings before they exit, and
+// whoever redirects standard output while the process lives calls it first.
+inline void flushOutput() { stdoutbuf::writeOut(); }
