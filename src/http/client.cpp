@@ -13,27 +13,13 @@
 #include <utility>
 
 #include "http/ca_source.h"
+#include "http/curl_memory.h"
 #include "http/host_lookup.h"
 #include "report/error.h"
 #include "report/fatal.h"
 
 namespace http {
 namespace {
-
-// libcurl allocates through these, so that its "Out of memory" can be told
-// apart: a real allocation failure, or one of its size limits on what the
-// server sends (a header line, a trailer), which it reports with the same code.
-bool allocationFailed = false;
-
-void* noted(void* block, size_t size) {
-  if (block == nullptr && size != 0) allocationFailed = true;
-  return block;
-}
-void* curlMalloc(size_t size) { return noted(std::malloc(size), size); }
-void curlFree(void* block) { std::free(block); }
-void* curlRealloc(void* block, size_t size) { return noted(std::realloc(block, size), size); }
-char* curlStrdup(const char* text) { return static_cast<char*>(noted(strdup(text), 1)); }
-void* curlCalloc(size_t count, size_t size) { return noted(std::calloc(count, size), count * size); }
 
 // What one request brings back.
 struct Response {
@@ -107,7 +93,7 @@ size_t takeBody(char* data, size_t size, size_t count, void* response) {
     if (taken.body.empty()) reserveDeclaredLength(taken);
     taken.body.append(data, size * count);
   } catch (const std::bad_alloc&) {
-    allocationFailed = true;
+    curl_memory::note();
     return 0;
   }
   return size * count;
@@ -149,7 +135,7 @@ size_t takeHeader(char* data, size_t size, size_t count, void* response) {
   try {
     if (!takeHeaderLine(*static_cast<Response*>(response), std::string_view(data, size * count))) return 0;
   } catch (const std::bad_alloc&) {
-    allocationFailed = true;
+    curl_memory::note();
     return 0;
   }
   return size * count;
@@ -213,11 +199,11 @@ Response performOnce(Client& client, const std::string& url) {
   setOption(client.handle, CURLOPT_HEADERDATA, &response);
   setOption(client.handle, CURLOPT_RESOLVER_START_DATA, &response);
   setOption(client.handle, CURLOPT_ERRORBUFFER, message);
-  allocationFailed = false;
+  curl_memory::forget();
   CURLcode code = curl_easy_perform(client.handle);
   setOption(client.handle, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
   setOption(client.handle, CURLOPT_RESOLVE, static_cast<curl_slist*>(nullptr));
-  if (code != CURLE_OK && allocationFailed) outOfMemory();
+  if (code != CURLE_OK && curl_memory::failed()) outOfMemory();
   if (response.statusNotHttp) throw HttpError("response status line is not HTTP");
   if (response.lengthsDiffer) throw HttpError("response with differing Content-Length headers");
   if (response.lengthInvalid) throw HttpError("response with an invalid Content-Length header");
@@ -291,7 +277,8 @@ std::string redirectTarget(CURL* handle, const Response& response) {
 // the end of the process releases what it holds.
 CURLcode initializeLibcurl() {
   static const CURLcode code =
-      curl_global_init_mem(CURL_GLOBAL_DEFAULT, curlMalloc, curlFree, curlRealloc, curlStrdup, curlCalloc);
+      curl_global_init_mem(CURL_GLOBAL_DEFAULT, curl_memory::allocate, curl_memory::release,
+                           curl_memory::reallocate, curl_memory::duplicate, curl_memory::allocateZeroed);
   return code;
 }
 

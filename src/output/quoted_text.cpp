@@ -1,10 +1,10 @@
 #include "output/quoted_text.h"
 
 #include "report/call_trace.h"
+#include "text/ascii.h"
 
 void appendQuoted(std::string& out, std::string_view text) {
   TRACE_PROC();
-  static const char kHex[] = "0123456789ABCDEF";
   out += '"';
   for (unsigned char c : text) {
     switch (c) {
@@ -24,8 +24,8 @@ void appendQuoted(std::string& out, std::string_view text) {
           out += static_cast<char>(c);
         } else {
           out += "\\x";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
+          out += text::kUpperHexDigits[c >> 4];
+          out += text::kUpperHexDigits[c & 0xF];
         }
     }
   }
