@@ -11,13 +11,21 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   sendOutputToDevNull();
   std::string_view page(reinterpret_cast<const char*>(data), size);
-  html::Tree tree = html::readHtmlOfKeptBytes(page);
-  if (elementDepth(tree.root) > kSafeDepth) return 0;
   DescriptorList entry = builtInRules();
-  try {
-    getEntryFromHtml(entry, tree.root);
-  } catch (const Error&) {
-    // A page whose root is a text or comment node: the element search fails.
+  {
+    html::Tree tree = html::readHtmlOfKeptBytes(page);
+    if (elementDepth(tree.root) > kSafeDepth) return 0;
+    try {
+      getEntryFromHtml(entry, tree.root);
+    } catch (const Error&) {
+      // A page whose root is a text or comment node: the element search fails.
+    }
   }
+  // The collected texts may view the page, never the tree, which is gone now:
+  // every byte is read.
+  volatile unsigned char sink = 0;
+  for (const Descriptor& d : entry)
+    for (const ContentText& item : d.content)
+      for (char c : item.text()) sink = sink ^ static_cast<unsigned char>(c);
   return 0;
 }

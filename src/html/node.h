@@ -19,6 +19,7 @@ struct Attribute {
 // node lies below another is a comparison.
 struct Node {
   NodeKind kind;
+  bool pageText;                 // a leaf whose text is a view of the page bytes (not a decoded reference)
   std::uint32_t childCount;      // number of direct children
   std::uint32_t attributeCount;  // 0: no attribute table
   std::uint32_t position;        // in document order, counted over the whole tree

@@ -78,7 +78,7 @@ void emitText(Tokenizer& t, std::size_t begin, std::size_t end, bool decode) {
     if (amp == end) return;
     // A numeric reference's bytes lie in `ref`: they need a copy that lasts.
     std::string_view bytes = ref.value.data() == ref.utf8 ? memory::copyText(t.builder.arena, ref.value) : ref.value;
-    addLeaf(t.builder, NodeKind::Text, bytes);
+    addDecodedText(t.builder, bytes);
     i = amp + ref.length;
   }
 }

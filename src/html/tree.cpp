@@ -48,6 +48,32 @@ std::string innerText(const Node* node) {
   return text;
 }
 
+namespace {
+
+// Grows `run` by one more text node when that node's bytes are page bytes
+// that begin where `run` ends; false otherwise. Empty texts add nothing.
+bool extendPageRun(std::string_view& run, const Node* text) {
+  if (text->text.empty()) return true;
+  if (!text->pageText) return false;
+  if (run.empty()) {
+    run = text->text;
+    return true;
+  }
+  if (text->text.data() != run.data() + run.size()) return false;
+  run = {run.data(), run.size() + text->text.size()};
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string_view> innerPageText(const Node* node) {
+  TRACE_PROC();
+  std::string_view run;
+  for (const Node* n = node; n != nullptr; n = nextInSubtree(n, node))
+    if (n->kind == NodeKind::Text && !extendPageRun(run, n)) return std::nullopt;
+  return run;
+}
+
 std::span<const Node* const> nodesBelow(std::span<const Node* const> nodes, const Node* start) {
   TRACE_PROC();
   auto first = std::partition_point(nodes.begin(), nodes.end(),
@@ -77,6 +103,14 @@ std::string joinedText(std::span<const Node* const> texts) {
   text.reserve(length);
   for (const Node* n : texts) text.append(n->text);
   return text;
+}
+
+std::optional<std::string_view> joinedPageText(std::span<const Node* const> texts) {
+  TRACE_PROC();
+  std::string_view run;
+  for (const Node* n : texts)
+    if (!extendPageRun(run, n)) return std::nullopt;
+  return run;
 }
 
 bool hasAttributes(const Node* element) {

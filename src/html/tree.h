@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ std::vector<const Node*> descendantElements(const Node* start, std::string_view 
 // The texts of all text nodes at and below `node`, in document order.
 std::string innerText(const Node* node);
 
+// The inner text of `node` as a view of the page, when its texts are page
+// bytes that follow each other without a gap; nullopt otherwise.
+std::optional<std::string_view> innerPageText(const Node* node);
+
 // Searches that serve many start nodes at the cost of one walk: a list in
 // document order is made once, and the part of it below each start node is
 // then found by binary search.
@@ -49,6 +54,10 @@ std::vector<const Node*> textsBelow(std::span<const Node* const> elements);
 // The texts of `texts` back to back: with the run of textsBelow's list below
 // an element, that element's inner text.
 std::string joinedText(std::span<const Node* const> texts);
+
+// joinedText as a view of the page, when `texts` are page bytes that follow
+// each other without a gap; nullopt otherwise.
+std::optional<std::string_view> joinedPageText(std::span<const Node* const> texts);
 
 // Whether the element has an attribute table (its start tag carried an attribute).
 bool hasAttributes(const Node* element);

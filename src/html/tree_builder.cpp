@@ -35,10 +35,10 @@ ClosingGroup closingGroup(std::string_view tag) {
 
 // Nodes are made in document order: each one goes after every node made
 // before it. An element's subtree ends when it is closed.
-Node* newNode(TreeBuilder& b, NodeKind kind, std::string_view text) {
+Node* newNode(TreeBuilder& b, NodeKind kind, std::string_view text, bool pageText) {
   Node* n = memory::allocateArray<Node>(b.arena, 1);
   std::uint32_t position = b.nodeCount++;
-  *n = Node{kind, 0, 0, position, text, nullptr, nullptr, nullptr, nullptr, position + 1};
+  *n = Node{kind, pageText, 0, 0, position, text, nullptr, nullptr, nullptr, nullptr, position + 1};
   return n;
 }
 
@@ -72,13 +72,18 @@ void append(TreeBuilder& b, Node* child) {
 
 TreeBuilder::TreeBuilder(memory::Arena& storage) : arena(storage) {
   TRACE_PROC();
-  document = newNode(*this, NodeKind::Element, "document"sv);
+  document = newNode(*this, NodeKind::Element, "document"sv, false);
   open.push_back({document, nullptr, nullptr});
 }
 
 void addLeaf(TreeBuilder& b, NodeKind kind, std::string_view text) {
   TRACE_PROC();
-  append(b, newNode(b, kind, text));
+  append(b, newNode(b, kind, text, true));
+}
+
+void addDecodedText(TreeBuilder& b, std::string_view text) {
+  TRACE_PROC();
+  append(b, newNode(b, NodeKind::Text, text, false));
 }
 
 void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& attributes, bool selfClosed) {
@@ -86,7 +91,7 @@ void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& a
   if (ClosingGroup group = closingGroup(tag); group != ClosingGroup::None && b.open.size() > 1 &&
                                               closingGroup(b.open.back().element->tag()) == group)
     closeDownTo(b, b.open.size() - 1);
-  Node* element = newNode(b, NodeKind::Element, tag);
+  Node* element = newNode(b, NodeKind::Element, tag, false);
   if (!attributes.empty()) {
     orderAttributes(attributes, b.slots);
     Attribute* table = memory::allocateArray<Attribute>(b.arena, attributes.size());

@@ -39,9 +39,13 @@ struct TreeBuilder {
   std::uint32_t nodeCount = 0;  // the position of the next node
 };
 
-// A text, comment or CDATA node under the current element. `text` must live
-// as long as the tree (page bytes, arena or static storage).
+// A text, comment or CDATA node under the current element; `text` is a view
+// of the page bytes.
 void addLeaf(TreeBuilder& b, NodeKind kind, std::string_view text);
+
+// A text node whose bytes are not the page's (a decoded reference). `text`
+// must live as long as the tree (arena or static storage).
+void addDecodedText(TreeBuilder& b, std::string_view text);
 
 // `tag` is lower-cased and lives as long as the tree; so do the attributes'
 // names and values. `attributes` is used as scratch.

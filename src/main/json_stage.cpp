@@ -13,7 +13,7 @@ void jsonStage(const DescriptorList& entry, std::string_view& jsonString, json::
   TRACE_PROC();
   // The list holds the two built-in descriptors; the second is "script-json".
   if (entry.size() < 2 || entry[1].content.empty()) throw IndexError("index out of bounds, the container is empty");
-  jsonString = cleanJsonText(entry[1].content.front());
+  jsonString = cleanJsonText(entry[1].content.front().text());
   jsonNode = json::readJson(jsonString);
   main_loop(*jsonNode.root, 0, "H");
 }

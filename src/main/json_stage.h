@@ -17,5 +17,6 @@ std::string_view cleanJsonText(std::string_view text);
 // from main_loop(root, 0, "H"). Raises IndexError "index out of bounds, the
 // container is empty" when the second descriptor collected nothing, and the
 // reader's JsonError.
-// jsonString refers to the text collected in `entry`, which outlives it.
+// jsonString views the text collected in `entry` (the page's bytes, or the
+// item's own string), which outlives it.
 void jsonStage(const DescriptorList& entry, std::string_view& jsonString, json::Tree& jsonNode);

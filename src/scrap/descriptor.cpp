@@ -21,7 +21,7 @@ std::string descriptorText(const Descriptor& d) {
   out += ", content: @[";
   for (std::size_t i = 0; i < d.content.size(); ++i) {
     if (i > 0) out += ", ";
-    appendQuoted(out, d.content[i]);
+    appendQuoted(out, d.content[i].text());
   }
   out += "], getInline: ";
   out += d.getInline ? "true" : "false";

@@ -1,8 +1,12 @@
-// One extraction rule with the results collected for it.
+// One extraction rule with the results collected for it. A plain value:
+// copying one copies its strings and its content items, where an item that
+// views the page is copied as a view (scrap/content_text.h).
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "scrap/content_text.h"
 
 struct Descriptor {
   std::string name;                // label, read only by the text form
@@ -13,7 +17,7 @@ struct Descriptor {
   std::string contains_string;     // text a target's inner text must contain; empty: not set
   std::string aattrs;              // attribute of the target; empty: not set
   std::string attrs_key;           // text the target's attribute value must contain; empty: not set
-  std::vector<std::string> content;  // results, appended in order
+  std::vector<ContentText> content;  // results, appended in order; items may view the page
   bool getInline = false;            // carried and shown, nothing else reads it
 };
 

@@ -1,5 +1,7 @@
 #include "scrap/extraction.h"
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,21 @@ void selectContexts(const Descriptor& d, const html::Node* root, ElementList& ca
   }
 }
 
+// The inner text made of `texts`: a view of the page where the page holds it
+// as one run, as a script element's raw text is; a string of its own otherwise.
+ContentText innerTextOf(std::span<const html::Node* const> texts) {
+  TRACE_PROC();
+  if (std::optional<std::string_view> run = html::joinedPageText(texts)) return ContentText::viewOf(*run);
+  return html::joinedText(texts);
+}
+
+// The same for the inner text of a whole element.
+ContentText innerTextOf(const html::Node* element) {
+  TRACE_PROC();
+  if (std::optional<std::string_view> run = html::innerPageText(element)) return ContentText::viewOf(*run);
+  return html::innerText(element);
+}
+
 // Whether the target rule does anything with t; the targets that it passes
 // over without a line are dropped before the contexts are searched.
 bool ruleTakes(const Descriptor& d, const html::Node* t) {
@@ -69,24 +86,24 @@ void visitTarget(Descriptor& d, const html::Node* t, const ElementList& texts) {
     std::string_view v = html::attributeValue(t, d.aattrs);
     writeLine({"value: ", v});
     if (!d.contains_string.empty()) {
-      std::string x = html::innerText(t);
-      writeLine({" and string(innerText): ", x});
-      if (contains(x, d.contains_string)) {
+      ContentText x = innerTextOf(t);
+      writeLine({" and string(innerText): ", x.text()});
+      if (contains(x.text(), d.contains_string)) {
         writeLine({"ATTRS MATCH"});
         d.content.push_back(std::move(x));
       }
     } else if (!d.attrs_key.empty()) {
       if (contains(v, d.attrs_key)) {
         writeLine({"KEY_MATCH"});
-        d.content.push_back(html::innerText(t));
+        d.content.push_back(innerTextOf(t));
       }
     } else {
-      d.content.emplace_back(v);
+      d.content.emplace_back(std::string(v));
     }
   } else {
-    std::string x = html::joinedText(html::nodesBelow(texts, t));
-    writeLine({" string(innerText): ", x});
-    if (contains(x, d.contains_string)) {
+    ContentText x = innerTextOf(html::nodesBelow(texts, t));
+    writeLine({" string(innerText): ", x.text()});
+    if (contains(x.text(), d.contains_string)) {
       writeLine({"PATTERN MATCH"});
       d.content.push_back(std::move(x));
     }
@@ -103,7 +120,7 @@ bool targetStep(Descriptor& d, const html::Node* root, const ElementList& contex
   if (d.html_tag.empty()) {
     writeLine({"No html_tag specified, return whole context as string"});
     ElementList texts = html::textsBelow(contexts);
-    for (const html::Node* c : contexts) d.content.push_back(html::joinedText(html::nodesBelow(texts, c)));
+    for (const html::Node* c : contexts) d.content.push_back(innerTextOf(html::nodesBelow(texts, c)));
     return true;
   }
   if (contexts.empty()) return false;

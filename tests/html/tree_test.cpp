@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "html/reader.h"
@@ -49,7 +51,8 @@ std::vector<const html::Node*> listOf(Span nodes) {
 TEST(TreeSearch, RunsOfAListBelowEachElementMatchTheWalks) {
   for (std::string page : {std::string("<div id=1><p>a<div id=2><div id=3>b</div></div><p>c<div>d</div></div>"
                                        "<br>e<div>f<!--x--><p>g</p><i>h</i></div>"),
-                           std::string("<div><div>x<div></div></div><div>y</div></div>")}) {
+                           std::string("<div><div>x<div></div></div><div>y</div></div>"),
+                           std::string("<div> a&amp;<p> b&#99;</p><p>\n d</p><p>&lt;</p></div>")}) {
     html::Tree tree = html::readHtml(page);
     std::vector<const html::Node*> elements = nodesOf(tree.root, html::NodeKind::Element);
     std::vector<const html::Node*> texts = html::textsBelow(std::vector<const html::Node*>{tree.root});
@@ -66,6 +69,12 @@ TEST(TreeSearch, RunsOfAListBelowEachElementMatchTheWalks) {
         EXPECT_EQ(listOf(html::nodesBelow(html::descendantElements(tree.root, tag), e)), html::descendantElements(e, tag))
             << page << " below " << e->tag() << " " << e->position;
       EXPECT_EQ(html::joinedText(html::nodesBelow(texts, e)), html::innerText(e)) << page;
+      // A view of the page where the texts are page bytes without a gap.
+      std::optional<std::string_view> run = html::innerPageText(e);
+      EXPECT_EQ(html::joinedPageText(html::nodesBelow(texts, e)), run) << page;
+      if (run) {
+        EXPECT_EQ(*run, html::innerText(e)) << page;
+      }
     }
   }
 }

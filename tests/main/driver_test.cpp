@@ -74,6 +74,34 @@ TEST(Driver, CompleteRunPrintsTheWholeTraceAndClosesTheConnection) {
   EXPECT_TRUE(server.connections()[0].closeNotify);
 }
 
+// The JSON text is the first script's raw text as the page holds it: its
+// leading whitespace and references included.
+TEST(Driver, TheJsonTextIsTheFirstScriptsRawText) {
+  TlsServer server({testPki().localhost,
+                    {{okReply("<body><script type=\"application/json\">\n {\"a\": \"x&amp;y\"}</script>"
+                              "<script type=\"application/json\">{\"b\": 2}</script></body>")}}});
+  ChildResult result = runListingInChild(server.url(kListingPath));
+  server.finish();
+
+  EXPECT_EQ(result.out,
+            urlLines(server.url(kListingPath)) +
+                "###########\n"
+                + kTestHeader +
+                "0\n"
+                + kScriptJsonHeader +
+                "2\n"
+                "2\n"  // the whitespace run and the rest
+                "c.attrs[key]: application/json\n"
+                "context_key_ MATCH\n"
+                "1\n"
+                "c.attrs[key]: application/json\n"
+                "context_key_ MATCH\n"
+                "No html_tag specified, return whole context as string\n"
+                "    0[main_loop]element: (key: \"a\", val: \"x&amp;y\") path: H\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
 TEST(Driver, APageWithoutJsonFailsAfterTheWholeExtractionTrace) {
   TlsServer server({testPki().localhost, {{okReply("")}}});
   ChildResult result = runListingInChild(server.url(kListingPath));

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "main/builtin_rules.h"
 #include "support/report_match.h"
@@ -12,9 +14,9 @@
 namespace {
 
 // The built-in rules with content collected for "script-json".
-DescriptorList entryWith(std::vector<std::string> content) {
+DescriptorList entryWith(const std::vector<std::string>& content) {
   DescriptorList entry = builtInRules();
-  entry[1].content = std::move(content);
+  for (const std::string& item : content) entry[1].content.emplace_back(item);
   return entry;
 }
 
@@ -31,6 +33,21 @@ ChildResult stage(const DescriptorList& entry, std::string* jsonText = nullptr) 
 TEST(JsonStage, WalksTheFirstCollectedText) {
   std::string first = "{\"a\":1} // the page's document\n";
   ChildResult r = stage(entryWith({first, "{\"b\":2}"}), &first);
+  EXPECT_EQ(r.out, "    0[main_loop]element: (key: \"a\", val: 1) path: H\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exitStatus, 0);
+}
+
+TEST(JsonStage, ReadsAViewOfThePageInPlace) {
+  const std::string page = "<script>{\"a\":1}</script>";
+  DescriptorList entry = builtInRules();
+  entry[1].content.push_back(ContentText::viewOf(std::string_view(page).substr(8, 7)));
+  ChildResult r = runReported([&] {
+    std::string_view jsonString;
+    json::Tree jsonNode;
+    jsonStage(entry, jsonString, jsonNode);
+    if (jsonString.data() != page.data() + 8 || jsonString.size() != 7) std::fputs("jsonString is not the page's", stderr);
+  });
   EXPECT_EQ(r.out, "    0[main_loop]element: (key: \"a\", val: 1) path: H\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exitStatus, 0);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "html/reader.h"
@@ -33,14 +36,17 @@ std::string header(std::size_t i, const Descriptor& d) {
 
 // Runs the extraction in a child; its stdout is the trace, then "--" and each
 // descriptor's content, one quoted item a line, descriptors separated by "/".
+// The content is read after the tree is gone: it may view the page, nothing else.
 ChildResult extract(const std::string& page, DescriptorList entry) {
   return runReported([&] {
-    html::Tree tree = html::readHtml(page);
-    getEntryFromHtml(entry, tree.root);
+    {
+      html::Tree tree = html::readHtml(page);
+      getEntryFromHtml(entry, tree.root);
+    }
     std::string after = "--\n";
     for (std::size_t i = 0; i < entry.size(); ++i) {
       if (i > 0) after += "/\n";
-      for (const std::string& item : entry[i].content) after += quotedText(item) + "\n";
+      for (const ContentText& item : entry[i].content) after += quotedText(item.text()) + "\n";
     }
     std::fwrite(after.data(), 1, after.size(), stdout);
   });
@@ -136,7 +142,7 @@ TEST(ContextSelection, EmptyListPrintsNothing) {
 
 TEST(ContextSelection, PositionsAndHeadersAsReceived) {
   Descriptor first = rule("b", "div", "", "", "", "", "");
-  first.content = {"kept"};
+  first.content = {std::string("kept")};
   Descriptor second = rule("", "div", "", "", "", "", "");
   ChildResult r = extract("<div><b>x</b></div><div>y</div>", {first, second});
   EXPECT_EQ(r.out, header(0, first) + header(1, second) +
@@ -221,6 +227,69 @@ const TargetCase kTargetCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Rules, TargetRuleCases, testing::ValuesIn(kTargetCases), caseName<TargetCase>);
+
+// Whether each collected item views the page or holds its own bytes. An
+// inner text whose texts are page bytes back to back is a view; one with a
+// decoded reference, or with texts apart in the page, is a string of its own.
+struct KindCase {
+  const char* label;
+  std::string page;
+  Descriptor rule;
+  std::string kinds;  // each item quoted, then "view" or "own"
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.label; }
+
+class CollectedKindCases : public testing::TestWithParam<KindCase> {};
+
+TEST_P(CollectedKindCases, ViewOnlyWhereThePageHoldsTheText) {
+  const KindCase& c = GetParam();
+  DescriptorList entry{c.rule};
+  ChildResult r = runReported([&] {
+    {
+      html::Tree tree = html::readHtml(c.page);
+      getEntryFromHtml(entry, tree.root);
+    }
+    // On standard error, apart from the trace.
+    auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    std::string kinds;
+    for (const ContentText& item : entry[0].content) {
+      std::string_view t = item.text();
+      bool inPage = address(t.data()) >= address(c.page.data()) &&
+                    address(t.data()) + t.size() <= address(c.page.data()) + c.page.size();
+      const char* kind = !std::holds_alternative<std::string_view>(item.bytes) ? " own\n"
+                         : inPage                                              ? " view\n"
+                                                                               : " view elsewhere\n";
+      kinds += quotedText(t) + kind;
+    }
+    std::fwrite(kinds.data(), 1, kinds.size(), stderr);
+  });
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err, c.kinds);
+}
+
+// clang-format off
+const KindCase kKindCases[] = {
+    {"script text with its leading whitespace node", "<body><script type=\"application/json\">\n  {\"a\":\"&amp;\"}</script></body>",
+     scriptJsonRule(), "\"\\n  {\\\"a\\\":\\\"&amp;\\\"}\" view\n"},
+    {"context texts", "<body><div>a b</div><div>a&amp;b</div><div>&#65;&#66;</div><div>&lt;&gt;</div><div>&amp;</div>"
+     "<div>&#65;</div><div>a<!--c-->b</div><div>a<i>b</i></div><div><i>ab</i></div></body>",
+     rule("", "div", "", "", "", "", ""),
+     "\"a b\" view\n\"a&b\" own\n\"AB\" own\n\"<>\" own\n\"&\" own\n\"A\" own\n\"ab\" own\n\"ab\" own\n\"ab\" view\n"},
+    {"escapable raw text decodes", "<body><title> a&amp;b</title><title> ab</title></body>",
+     rule("", "title", "", "", "", "", ""), "\" a&b\" own\n\" ab\" view\n"},
+    {"pattern rule", "<body><div><p>xab</p><p>a&#98;</p><p><b>a</b>b</p></div></body>",
+     rule("p", "div", "", "", "ab", "", ""), "\"xab\" view\n\"ab\" own\n\"ab\" own\n"},
+    {"attribute rule with text test", "<body><div><p class=k>xab</p><p class=k>&#97;b</p></div></body>",
+     rule("p", "div", "", "", "ab", "class", ""), "\"xab\" view\n\"ab\" own\n"},
+    {"attribute rule with key", "<body><div><p class=k>\tab</p><p class=k>a<!---->b</p></div></body>",
+     rule("p", "div", "", "", "", "class", "k"), "\"\\tab\" view\n\"ab\" own\n"},
+    {"attribute values are copies", "<body><div><p class=k>x</p><p class=\"&amp;\">y</p></div></body>",
+     rule("p", "div", "", "", "", "class", ""), "\"k\" own\n\"&\" own\n"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Items, CollectedKindCases, testing::ValuesIn(kKindCases), caseName<KindCase>);
 
 // Nested contexts and targets: the order in which targets are visited, and
 // what each visit prints and collects.
