@@ -50,53 +50,59 @@ struct Reader {
   throw JsonError(std::move(message));
 }
 
-Node stringNode(Reader& r, std::string_view text, bool numberText) {
-  Node n;
-  n.kind = Kind::String;
-  n.numberText = numberText;
-  n.size = static_cast<std::uint32_t>(text.size());
-  n.chars = memory::copyText(r.arena, text).data();
-  return n;
+// The string `text` as a node; its bytes are copied into the tree.
+void setString(Reader& r, std::string_view text, bool numberText, Node& out) {
+  out.kind = Kind::String;
+  out.numberText = numberText;
+  out.flag = false;
+  out.size = static_cast<std::uint32_t>(text.size());
+  out.chars = memory::copyText(r.arena, text).data();
 }
 
-Node numberNode(Reader& r, std::string_view token) {
-  TRACE_PROC();
-  NumberValue v = convertNumber(token);
-  Node n;
+void setNumber(Reader& r, Node& out) {
+  const NumberValue& v = r.lexer.number;
   switch (v.form) {
     case NumberForm::Int:
-      n.kind = Kind::Int;
-      n.integer = v.integer;
-      return n;
+      out.kind = Kind::Int;
+      out.numberText = false;
+      out.flag = false;
+      out.size = 0;
+      out.integer = v.integer;
+      return;
     case NumberForm::Float:
-      n.kind = Kind::Float;
-      n.number = v.number;
-      return n;
+      out.kind = Kind::Float;
+      out.numberText = false;
+      out.flag = false;
+      out.size = 0;
+      out.number = v.number;
+      return;
     case NumberForm::Text: break;
   }
-  return stringNode(r, token, true);
+  setString(r, r.lexer.text, true, out);
 }
 
-void readObject(Reader& r, const Token& open, int level, Node& out);
-void readArray(Reader& r, const Token& open, int level, Node& out);
-
-// The value that begins with `first`, at `level`. It takes no call-trace frame
-// of its own, so that each nesting level costs one frame (readObject or
-// readArray) and a document at the nesting bound stays far from the call-depth limit.
-inline void readValue(Reader& r, const Token& first, int level, Node& out) {
-  switch (first.kind) {
-    case TokenKind::BeginObject: readObject(r, first, level, out); return;
-    case TokenKind::BeginArray: readArray(r, first, level, out); return;
-    case TokenKind::String: out = stringNode(r, first.text, false); return;
-    case TokenKind::Number: out = numberNode(r, first.text); return;
+// The value that begins with the token of kind `first`, when it is no
+// container, written in place into `out`.
+inline void readScalar(Reader& r, TokenKind first, Node& out) {
+  switch (first) {
+    case TokenKind::String: setString(r, r.lexer.text, false, out); return;
+    case TokenKind::Number: setNumber(r, out); return;
     case TokenKind::True:
     case TokenKind::False:
-      out = Node{};
       out.kind = Kind::Bool;
-      out.flag = first.kind == TokenKind::True;
+      out.numberText = false;
+      out.flag = first == TokenKind::True;
+      out.size = 0;
+      out.integer = 0;
       return;
-    case TokenKind::Null: out = Node{}; return;
-    default: fail(r, first.end, "{");
+    case TokenKind::Null:
+      out.kind = Kind::Null;
+      out.numberText = false;
+      out.flag = false;
+      out.size = 0;
+      out.integer = 0;
+      return;
+    default: fail(r, r.lexer.tokenEnd, "{");
   }
 }
 
@@ -134,9 +140,9 @@ std::uint32_t mergeRepeatedNames(Reader& r, Member* first, std::uint32_t count) 
   return kept;
 }
 
-// Moves the members read since `base` into the tree as the object `out`, with
-// a name index after them when the object is large.
-void closeObject(Reader& r, std::size_t base, Node& out) {
+// Moves the members read since `base` into the tree as an object, with a
+// name index after them when the object is large.
+Node closeObject(Reader& r, std::size_t base) {
   TRACE_PROC();
   Member* first = r.memberStack.data() + base;
   std::uint32_t count = mergeRepeatedNames(r, first, static_cast<std::uint32_t>(r.memberStack.size() - base));
@@ -147,47 +153,76 @@ void closeObject(Reader& r, std::size_t base, Node& out) {
   if (count != 0) std::memcpy(static_cast<void*>(members), first, bytes);
   if (slotCount != 0) fillIndex(members, count, reinterpret_cast<std::uint32_t*>(members + count));
   r.memberStack.resize(base);
-  out = Node{};
+  Node out;
   out.kind = Kind::Object;
   out.size = count;
   out.members = count != 0 ? members : nullptr;
+  return out;
 }
 
-void readObject(Reader& r, const Token& open, int level, Node& out) {
+Node readObject(Reader& r, int level);
+Node readArray(Reader& r, int level);
+
+// The container whose opening bracket (of kind `open`) was read last, at `level`.
+// It takes no call-trace frame of its own, so that each nesting level costs one
+// frame (readObject or readArray) and a document at the nesting bound stays far
+// from the call-depth limit.
+inline Node readContainer(Reader& r, TokenKind open, int level) {
+  return open == TokenKind::BeginObject ? readObject(r, level) : readArray(r, level);
+}
+
+inline bool isOpening(TokenKind kind) { return kind == TokenKind::BeginObject || kind == TokenKind::BeginArray; }
+
+// Scalar values are written straight into their slot of the member or element
+// stack; a container, whose reading may move those stacks, is pushed when it closes.
+Node readObject(Reader& r, int level) {
   TRACE_PROC();
-  if (level > kMaxLevel) fail(r, open.end, "}");
+  if (level > kMaxLevel) fail(r, r.lexer.tokenEnd, "}");
   std::size_t base = r.memberStack.size();
-  Token t = nextToken(r.lexer);
-  while (t.kind != TokenKind::EndObject) {
-    if (t.kind != TokenKind::String) fail(r, t.end, "string literal as key");
-    Member m{memory::copyText(r.arena, t.text).data(), static_cast<std::uint32_t>(t.text.size()), 0, Node{}};
+  TokenKind t = nextToken(r.lexer);
+  while (t != TokenKind::EndObject) {
+    if (t != TokenKind::String) fail(r, r.lexer.tokenEnd, "string literal as key");
+    const char* name = memory::copyText(r.arena, r.lexer.text).data();
+    auto nameSize = static_cast<std::uint32_t>(r.lexer.text.size());
     t = nextToken(r.lexer);
-    if (t.kind != TokenKind::Colon) fail(r, t.end, ":");
+    if (t != TokenKind::Colon) fail(r, r.lexer.tokenEnd, ":");
     t = nextToken(r.lexer);
-    readValue(r, t, level + 1, m.value);
-    r.memberStack.push_back(m);
+    Member* m;
+    if (isOpening(t)) {
+      Node value = readContainer(r, t, level + 1);
+      m = &r.memberStack.emplace_back();
+      m->value = value;
+    } else {
+      m = &r.memberStack.emplace_back();
+      readScalar(r, t, m->value);
+    }
+    m->name = name;
+    m->nameSize = nameSize;
     t = nextToken(r.lexer);
-    if (t.kind == TokenKind::Comma) t = nextToken(r.lexer);
-    else if (t.kind != TokenKind::EndObject) fail(r, t.end, "}");
+    if (t == TokenKind::Comma) t = nextToken(r.lexer);
+    else if (t != TokenKind::EndObject) fail(r, r.lexer.tokenEnd, "}");
   }
-  closeObject(r, base, out);
+  return closeObject(r, base);
 }
 
-void readArray(Reader& r, const Token& open, int level, Node& out) {
+Node readArray(Reader& r, int level) {
   TRACE_PROC();
-  if (level > kMaxLevel) fail(r, open.end, "]");
+  if (level > kMaxLevel) fail(r, r.lexer.tokenEnd, "]");
   std::size_t base = r.elementStack.size();
-  Token t = nextToken(r.lexer);
-  while (t.kind != TokenKind::EndArray) {
-    Node element;
-    readValue(r, t, level + 1, element);
-    r.elementStack.push_back(element);
+  TokenKind t = nextToken(r.lexer);
+  while (t != TokenKind::EndArray) {
+    if (isOpening(t)) {
+      Node value = readContainer(r, t, level + 1);
+      r.elementStack.push_back(value);
+    } else {
+      readScalar(r, t, r.elementStack.emplace_back());
+    }
     t = nextToken(r.lexer);
-    if (t.kind == TokenKind::Comma) t = nextToken(r.lexer);
-    else if (t.kind != TokenKind::EndArray) fail(r, t.end, "]");
+    if (t == TokenKind::Comma) t = nextToken(r.lexer);
+    else if (t != TokenKind::EndArray) fail(r, r.lexer.tokenEnd, "]");
   }
   std::size_t count = r.elementStack.size() - base;
-  out = Node{};
+  Node out;
   out.kind = Kind::Array;
   out.size = static_cast<std::uint32_t>(count);
   if (count != 0) {
@@ -198,6 +233,7 @@ void readArray(Reader& r, const Token& open, int level, Node& out) {
     out.elements = nullptr;
   }
   r.elementStack.resize(base);
+  return out;
 }
 
 }  // namespace
@@ -210,11 +246,12 @@ Tree readJson(std::string_view text) {
   // the unused tail of the last block small without taking many blocks.
   const std::size_t blockSize = std::clamp<std::size_t>(text.size() / 16, 4096, 256 * 1024);
   Reader r{makeLexer(text), memory::Arena(blockSize), {}, {}, {}};
-  Token t = nextToken(r.lexer);
+  TokenKind t = nextToken(r.lexer);
   Node value;
-  readValue(r, t, 0, value);
+  if (isOpening(t)) value = readContainer(r, t, 0);
+  else readScalar(r, t, value);
   t = nextToken(r.lexer);
-  if (t.kind != TokenKind::End) fail(r, t.end, "EOF");
+  if (t != TokenKind::End) fail(r, r.lexer.tokenEnd, "EOF");
   Node* root = memory::allocateArray<Node>(r.arena, 1);
   *root = value;
   Tree tree;
