@@ -35,7 +35,21 @@ struct Reader {
   std::vector<Node> elementStack;
   std::vector<Member> memberStack;
   std::vector<std::uint32_t> slots;  // name index used while merging repeated names
+  Node top;                          // the top-level value
 };
+
+// Where a container's node goes when it closes: the slot on top of its
+// parent's stack, pushed before the container was read, or the top-level value.
+enum class Parent : std::uint8_t { Object, Array, Top };
+
+Node& slotOf(Reader& r, Parent parent) {
+  switch (parent) {
+    case Parent::Object: return r.memberStack.back().value;
+    case Parent::Array: return r.elementStack.back();
+    case Parent::Top: break;
+  }
+  return r.top;
+}
 
 [[noreturn]] void fail(const Reader& r, const char* at, std::string_view expected) {
   TRACE_PROC();
@@ -120,20 +134,20 @@ std::uint32_t mergeRepeatedNames(Reader& r, Member* first, std::uint32_t count) 
       std::uint32_t j = 0;
       while (j < kept && !sameName(first[j], first[i])) ++j;
       if (j < kept) first[j].value = first[i].value;
-      else first[kept++] = first[i];
+      else if (kept++ != i) first[kept - 1] = first[i];
     }
     return kept;
   }
   std::uint32_t slotCount = indexSlots(count);
   r.slots.assign(slotCount, 0);
   for (std::uint32_t i = 0; i < count; ++i) {
-    Member m = first[i];
+    Member& m = first[i];
     m.hash = nameHash(memberName(m));
     std::size_t s = findNameSlot(first, r.slots.data(), slotCount, memberName(m), m.hash);
     if (r.slots[s] != 0) {
       first[r.slots[s] - 1].value = m.value;
     } else {
-      first[kept] = m;
+      if (kept != i) first[kept] = m;
       r.slots[s] = ++kept;
     }
   }
@@ -142,7 +156,7 @@ std::uint32_t mergeRepeatedNames(Reader& r, Member* first, std::uint32_t count) 
 
 // Moves the members read since `base` into the tree as an object, with a
 // name index after them when the object is large.
-Node closeObject(Reader& r, std::size_t base) {
+void closeObject(Reader& r, std::size_t base, Parent parent) {
   TRACE_PROC();
   Member* first = r.memberStack.data() + base;
   std::uint32_t count = mergeRepeatedNames(r, first, static_cast<std::uint32_t>(r.memberStack.size() - base));
@@ -153,29 +167,32 @@ Node closeObject(Reader& r, std::size_t base) {
   if (count != 0) std::memcpy(static_cast<void*>(members), first, bytes);
   if (slotCount != 0) fillIndex(members, count, reinterpret_cast<std::uint32_t*>(members + count));
   r.memberStack.resize(base);
-  Node out;
+  Node& out = slotOf(r, parent);
   out.kind = Kind::Object;
+  out.numberText = false;
+  out.flag = false;
   out.size = count;
   out.members = count != 0 ? members : nullptr;
-  return out;
 }
 
-Node readObject(Reader& r, int level);
-Node readArray(Reader& r, int level);
+void readObject(Reader& r, int level, Parent parent);
+void readArray(Reader& r, int level, Parent parent);
 
 // The container whose opening bracket (of kind `open`) was read last, at `level`.
 // It takes no call-trace frame of its own, so that each nesting level costs one
 // frame (readObject or readArray) and a document at the nesting bound stays far
 // from the call-depth limit.
-inline Node readContainer(Reader& r, TokenKind open, int level) {
-  return open == TokenKind::BeginObject ? readObject(r, level) : readArray(r, level);
+inline void readContainer(Reader& r, TokenKind open, int level, Parent parent) {
+  if (open == TokenKind::BeginObject) readObject(r, level, parent);
+  else readArray(r, level, parent);
 }
 
 inline bool isOpening(TokenKind kind) { return kind == TokenKind::BeginObject || kind == TokenKind::BeginArray; }
 
-// Scalar values are written straight into their slot of the member or element
-// stack; a container, whose reading may move those stacks, is pushed when it closes.
-Node readObject(Reader& r, int level) {
+// Each value is written in place into its slot on the member or element stack:
+// a scalar at once, a container when it closes. No node is built elsewhere and
+// copied in, which would cost a store-forwarding stall per value.
+void readObject(Reader& r, int level, Parent parent) {
   TRACE_PROC();
   if (level > kMaxLevel) fail(r, r.lexer.tokenEnd, "}");
   std::size_t base = r.memberStack.size();
@@ -187,53 +204,44 @@ Node readObject(Reader& r, int level) {
     t = nextToken(r.lexer);
     if (t != TokenKind::Colon) fail(r, r.lexer.tokenEnd, ":");
     t = nextToken(r.lexer);
-    Member* m;
-    if (isOpening(t)) {
-      Node value = readContainer(r, t, level + 1);
-      m = &r.memberStack.emplace_back();
-      m->value = value;
-    } else {
-      m = &r.memberStack.emplace_back();
-      readScalar(r, t, m->value);
-    }
-    m->name = name;
-    m->nameSize = nameSize;
+    Member& m = r.memberStack.emplace_back();
+    m.name = name;
+    m.nameSize = nameSize;
+    if (isOpening(t)) readContainer(r, t, level + 1, Parent::Object);
+    else readScalar(r, t, m.value);
     t = nextToken(r.lexer);
     if (t == TokenKind::Comma) t = nextToken(r.lexer);
     else if (t != TokenKind::EndObject) fail(r, r.lexer.tokenEnd, "}");
   }
-  return closeObject(r, base);
+  closeObject(r, base, parent);
 }
 
-Node readArray(Reader& r, int level) {
+void readArray(Reader& r, int level, Parent parent) {
   TRACE_PROC();
   if (level > kMaxLevel) fail(r, r.lexer.tokenEnd, "]");
   std::size_t base = r.elementStack.size();
   TokenKind t = nextToken(r.lexer);
   while (t != TokenKind::EndArray) {
-    if (isOpening(t)) {
-      Node value = readContainer(r, t, level + 1);
-      r.elementStack.push_back(value);
-    } else {
-      readScalar(r, t, r.elementStack.emplace_back());
-    }
+    Node& element = r.elementStack.emplace_back();
+    if (isOpening(t)) readContainer(r, t, level + 1, Parent::Array);
+    else readScalar(r, t, element);
     t = nextToken(r.lexer);
     if (t == TokenKind::Comma) t = nextToken(r.lexer);
     else if (t != TokenKind::EndArray) fail(r, r.lexer.tokenEnd, "]");
   }
   std::size_t count = r.elementStack.size() - base;
-  Node out;
-  out.kind = Kind::Array;
-  out.size = static_cast<std::uint32_t>(count);
+  Node* elements = nullptr;
   if (count != 0) {
-    Node* elements = memory::allocateArray<Node>(r.arena, count);
+    elements = memory::allocateArray<Node>(r.arena, count);
     std::memcpy(static_cast<void*>(elements), r.elementStack.data() + base, count * sizeof(Node));
-    out.elements = elements;
-  } else {
-    out.elements = nullptr;
   }
   r.elementStack.resize(base);
-  return out;
+  Node& out = slotOf(r, parent);
+  out.kind = Kind::Array;
+  out.numberText = false;
+  out.flag = false;
+  out.size = static_cast<std::uint32_t>(count);
+  out.elements = elements;
 }
 
 }  // namespace
@@ -245,15 +253,14 @@ Tree readJson(std::string_view text) {
   // A tree takes about twice its text; blocks of a sixteenth of the text keep
   // the unused tail of the last block small without taking many blocks.
   const std::size_t blockSize = std::clamp<std::size_t>(text.size() / 16, 4096, 256 * 1024);
-  Reader r{makeLexer(text), memory::Arena(blockSize), {}, {}, {}};
+  Reader r{makeLexer(text), memory::Arena(blockSize), {}, {}, {}, {}};
   TokenKind t = nextToken(r.lexer);
-  Node value;
-  if (isOpening(t)) value = readContainer(r, t, 0);
-  else readScalar(r, t, value);
+  if (isOpening(t)) readContainer(r, t, 0, Parent::Top);
+  else readScalar(r, t, r.top);
   t = nextToken(r.lexer);
   if (t != TokenKind::End) fail(r, r.lexer.tokenEnd, "EOF");
   Node* root = memory::allocateArray<Node>(r.arena, 1);
-  *root = value;
+  *root = r.top;
   Tree tree;
   tree.root = root;
   tree.storage = std::move(r.arena);
