@@ -42,60 +42,12 @@ double convertOutOfRange(std::string_view token) {
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The value of a well-formed float token whose digits, read as one integer,
-// are at most 2^53 and whose decimal point and exponent together scale it by
-// at most 10^22 either way: then the integer and the power of ten are exact
-// doubles, and the one multiplication or division rounds correctly. False for
-// any other token.
-bool convertExactly(std::string_view token, double& out) {
-  std::size_t i = token[0] == '-' ? 1 : 0;
-  const std::size_t n = token.size();
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int scale = 0;
-  for (; i < n && text::isAsciiDigit(static_cast<unsigned char>(token[i])); ++i, ++digits)
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(token[i] - '0');
-  if (i < n && token[i] == '.') {
-    for (++i; i < n && text::isAsciiDigit(static_cast<unsigned char>(token[i])); ++i, ++digits, --scale)
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(token[i] - '0');
-  }
-  // Up to 19 digits the integer has not wrapped.
-  if (digits > 19 || mantissa > std::uint64_t{1} << 53) return false;
-  if (i < n) {
-    // An exponent mark, an optional sign and at least one digit.
-    ++i;
-    bool negativeExponent = token[i] == '-';
-    if (token[i] == '+' || token[i] == '-') ++i;
-    int exponent = 0;
-    for (; i < n; ++i) {
-      if (exponent > 10000) return false;
-      exponent = exponent * 10 + (token[i] - '0');
-    }
-    scale += negativeExponent ? -exponent : exponent;
-  }
-  if (scale < -22 || scale > 22) return false;
-  double value = static_cast<double>(mantissa);
-  value = scale < 0 ? value / kExactPowersOfTen[-scale] : value * kExactPowersOfTen[scale];
-  out = token[0] == '-' ? -value : value;
-  return true;
-}
-
+// A float token that has a mantissa digit and, after an exponent mark, an
+// exponent digit: from_chars reads it correctly rounded, strtod where it leaves
+// the range. Any other token is kept as text.
 NumberValue convertFloat(std::string_view token) {
   TRACE_PROC();
-  // A decimal floating number needs a digit before the exponent, and digits
-  // after an exponent mark.
-  std::size_t i = token[0] == '-' ? 1 : 0;
-  bool mantissaDigit = false;
-  for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i)
-    if (text::isAsciiDigit(token[i])) mantissaDigit = true;
-  if (!mantissaDigit) return {NumberForm::Text, 0, 0};
-  if (i < token.size()) {
-    std::size_t exp = i + 1;
-    if (exp < token.size() && (token[exp] == '+' || token[exp] == '-')) ++exp;
-    if (exp == token.size()) return {NumberForm::Text, 0, 0};
-  }
   double value = 0;
-  if (convertExactly(token, value)) return {NumberForm::Float, 0, value};
   const char* end = token.data() + token.size();
   std::from_chars_result r = std::from_chars(token.data(), end, value, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) return {NumberForm::Float, 0, convertOutOfRange(token)};
@@ -105,32 +57,69 @@ NumberValue convertFloat(std::string_view token) {
 
 }  // namespace
 
-NumberValue convertNumber(std::string_view token) {
-  TRACE_PROC();
-  for (char c : token)
-    if (c == '.' || c == 'e' || c == 'E') return convertFloat(token);
-  return convertInteger(token);
-}
-
 const char* readNumberToken(const char* first, const char* end, NumberValue& value) {
   TRACE_PROC();
-  // Every digit run possibly empty.
+  // -? digits* (. digits*)? ([eE] [+-]? digits*)? with every digit run possibly
+  // empty. The digits of the mantissa are gathered as one integer, without its
+  // leading zeros, and `scale` counts the digits after the point.
   const char* p = first;
-  auto digits = [&] {
-    while (p != end && text::isAsciiDigit(*p)) ++p;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  std::uint64_t mantissa = 0;
+  int significant = 0;  // digits in `mantissa`; past 19 it has wrapped
+  int scale = 0;
+  bool mantissaDigit = false;
+  auto mantissaDigits = [&](bool fraction) {
+    for (; p != end && text::isAsciiDigit(static_cast<unsigned char>(*p)); ++p) {
+      mantissaDigit = true;
+      auto d = static_cast<std::uint64_t>(*p - '0');
+      if (mantissa != 0 || d != 0) {
+        mantissa = mantissa * 10 + d;
+        ++significant;
+      }
+      if (fraction) --scale;
+    }
   };
-  if (*p == '-') ++p;
-  digits();
+  mantissaDigits(false);
+  bool isFloat = false;
   if (p != end && *p == '.') {
+    isFloat = true;
     ++p;
-    digits();
+    mantissaDigits(true);
   }
+  bool exponentDigit = true;
+  int exponent = 0;  // stops growing past 10^5, far beyond any double
+  bool negativeExponent = false;
   if (p != end && (*p == 'e' || *p == 'E')) {
+    isFloat = true;
     ++p;
-    if (p != end && (*p == '+' || *p == '-')) ++p;
-    digits();
+    if (p != end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+    exponentDigit = false;
+    for (; p != end && text::isAsciiDigit(static_cast<unsigned char>(*p)); ++p) {
+      exponentDigit = true;
+      if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+    }
   }
-  value = convertNumber(std::string_view(first, static_cast<std::size_t>(p - first)));
+  std::string_view token(first, static_cast<std::size_t>(p - first));
+  if (!isFloat) {
+    value = convertInteger(token);
+    return p;
+  }
+  if (!mantissaDigit || !exponentDigit) {
+    value = {NumberForm::Text, 0, 0};
+    return p;
+  }
+  // A mantissa of at most 2^53 scaled by at most 10^22 either way: the integer
+  // and the power of ten are exact doubles, and the one multiplication or
+  // division rounds correctly.
+  scale += negativeExponent ? -exponent : exponent;
+  if (significant <= 19 && mantissa <= std::uint64_t{1} << 53 && scale >= -22 && scale <= 22) {
+    double v = static_cast<double>(mantissa);
+    v = scale < 0 ? v / kExactPowersOfTen[-scale] : v * kExactPowersOfTen[scale];
+    value = {NumberForm::Float, 0, negative ? -v : v};
+    return p;
+  }
+  value = convertFloat(token);
   return p;
 }
 

@@ -20,14 +20,12 @@ struct NumberValue {
   double number;  // correctly rounded; an infinity of its sign on overflow
 };
 
-NumberValue convertNumber(std::string_view token);
-
-// readNumber for any token: scans it, then converts it.
+// readNumber for any token: scans and converts it in one pass.
 const char* readNumberToken(const char* first, const char* end, NumberValue& value);
 
 // Reads the number token that begins at `first` (a '-' or a digit) and ends by
 // `end`: sets `value` and returns the token's end. An integer of up to 18
-// digits, the bulk of most documents, is read in the one scan.
+// digits, the bulk of most documents, is read here.
 inline const char* readNumber(const char* first, const char* end, NumberValue& value) {
   const char* p = first + (*first == '-' ? 1 : 0);
   const char* digits = p;
