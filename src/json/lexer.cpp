@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "report/call_trace.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
@@ -13,24 +9,6 @@
 namespace json {
 
 namespace {
-
-// The first double quote, backslash or zero byte in [p, end), or end.
-const char* findStringStop(const char* p, const char* end) {
-#ifdef __SSE2__
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i zero = _mm_setzero_si128();
-  while (end - p >= 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                               _mm_cmpeq_epi8(v, zero));
-    if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#endif
-  while (p != end && *p != '"' && *p != '\\' && *p != '\0') ++p;
-  return p;
-}
 
 // The four hex digits at p (p + 4 <= end), or -1 with `bad` at the first non-digit.
 long readHex4(const char* p, const char* end, const char*& bad) {
@@ -46,16 +24,24 @@ long readHex4(const char* p, const char* end, const char*& bad) {
   return value;
 }
 
-Token invalidAt(Lexer& lexer, const char* at) {
-  lexer.p = at;
-  return Token{TokenKind::Invalid, at, {}};
+TokenKind invalidAt(Lexer& lexer, const char* at) { return endToken(lexer, TokenKind::Invalid, at); }
+
+}  // namespace
+
+Lexer makeLexer(std::string_view text) {
+  TRACE_PROC();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  if (text.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+  return Lexer{p, p, end, p, {}, {}, {}};
 }
 
-// The escapes of a string from the backslash at p on, decoded into the scratch.
-Token lexEscapedString(Lexer& lexer, const char* p) {
+TokenKind lexEscapedString(Lexer& lexer, const char* body, const char* backslash) {
   TRACE_PROC();
   const char* end = lexer.end;
   std::string& out = lexer.scratch;
+  out.assign(body, static_cast<std::size_t>(backslash - body));
+  const char* p = backslash;
   for (;;) {
     // p is at a backslash.
     const char* e = p + 1;
@@ -98,60 +84,14 @@ Token lexEscapedString(Lexer& lexer, const char* p) {
     out.append(p, static_cast<std::size_t>(stop - p));
     if (stop == end || *stop == '\0') return invalidAt(lexer, stop);
     if (*stop == '"') {
-      lexer.p = stop + 1;
-      return Token{TokenKind::String, stop + 1, out};
+      lexer.text = out;
+      return endToken(lexer, TokenKind::String, stop + 1);
     }
     p = stop;
   }
 }
 
-}  // namespace
-
-Lexer makeLexer(std::string_view text) {
-  TRACE_PROC();
-  const char* p = text.data();
-  const char* end = p + text.size();
-  if (text.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-  return Lexer{p, p, end, {}};
-}
-
-Token lexString(Lexer& lexer, const char* first) {
-  TRACE_PROC();
-  const char* body = first + 1;
-  const char* stop = findStringStop(body, lexer.end);
-  if (stop != lexer.end && *stop == '"') {
-    lexer.p = stop + 1;
-    return Token{TokenKind::String, stop + 1, std::string_view(body, static_cast<std::size_t>(stop - body))};
-  }
-  if (stop == lexer.end || *stop == '\0') return invalidAt(lexer, stop);
-  lexer.scratch.assign(body, static_cast<std::size_t>(stop - body));
-  return lexEscapedString(lexer, stop);
-}
-
-Token lexNumber(Lexer& lexer, const char* first) {
-  TRACE_PROC();
-  // -? digits* (. digits*)? ([eE] [+-]? digits*)? with every digit run possibly empty.
-  const char* p = first;
-  const char* end = lexer.end;
-  auto digits = [&] {
-    while (p != end && text::isAsciiDigit(*p)) ++p;
-  };
-  if (*p == '-') ++p;
-  digits();
-  if (p != end && *p == '.') {
-    ++p;
-    digits();
-  }
-  if (p != end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    if (p != end && (*p == '+' || *p == '-')) ++p;
-    digits();
-  }
-  lexer.p = p;
-  return Token{TokenKind::Number, p, std::string_view(first, static_cast<std::size_t>(p - first))};
-}
-
-Token lexWord(Lexer& lexer, const char* first) {
+TokenKind lexWord(Lexer& lexer, const char* first) {
   TRACE_PROC();
   const char* p = first;
   while (p != lexer.end) {
@@ -159,13 +99,12 @@ Token lexWord(Lexer& lexer, const char* first) {
     if (c != '_' && !text::isAsciiAlphanumeric(c)) break;
     ++p;
   }
-  lexer.p = p;
   std::string_view word(first, static_cast<std::size_t>(p - first));
   TokenKind kind = word == "true"    ? TokenKind::True
                    : word == "false" ? TokenKind::False
                    : word == "null"  ? TokenKind::Null
                                      : TokenKind::Invalid;
-  return Token{kind, p, {}};
+  return endToken(lexer, kind, p);
 }
 
 const char* skipComment(const Lexer& lexer, const char* first) {

@@ -7,6 +7,11 @@
 #include <string>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "json/number.h"
 #include "text/ascii.h"
 
 namespace json {
@@ -27,38 +32,79 @@ enum class TokenKind : std::uint8_t {
   Invalid,  // a bad string, a word other than true/false/null, any other stray byte
 };
 
-struct Token {
-  TokenKind kind;
-  const char* end;        // just past the token
-  std::string_view text;  // String: the decoded bytes (valid until the next token); Number: the token
-};
-
 struct Lexer {
   const char* start;    // column 0 of line 1: the text, after a byte-order mark
   const char* p;        // next byte to read
   const char* end;
-  std::string scratch;  // decoded bytes of the current string when it holds escapes
+  // The token nextToken read last. Its parts live here rather than in a
+  // returned record, so that no token is copied through memory.
+  const char* tokenEnd;   // just past the token
+  std::string_view text;  // String: the decoded bytes (valid until the next token); Number: the token
+  NumberValue number;     // Number: its value
+  std::string scratch;    // decoded bytes of the current string when it holds escapes
 };
 
 Lexer makeLexer(std::string_view text);
 
 // Token kinds that take more than a byte-sized look: these read the token that
-// begins at `first` and move the lexer past it.
-Token lexString(Lexer& lexer, const char* first);
-Token lexNumber(Lexer& lexer, const char* first);
-Token lexWord(Lexer& lexer, const char* first);
+// begins at `first`, set the lexer's token parts and move it past the token.
+TokenKind lexEscapedString(Lexer& lexer, const char* body, const char* backslash);
+TokenKind lexWord(Lexer& lexer, const char* first);
 
 // Skips the comment that begins at `first` ("//" or "/*"); returns where reading goes on.
 const char* skipComment(const Lexer& lexer, const char* first);
 
-inline Token nextToken(Lexer& lexer) {
+// The first double quote, backslash or zero byte in [p, end), or end.
+inline const char* findStringStop(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                               _mm_cmpeq_epi8(v, zero));
+    if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p != end && *p != '"' && *p != '\\' && *p != '\0') ++p;
+  return p;
+}
+
+// A token that ends at `tokenEnd`, where reading goes on.
+inline TokenKind endToken(Lexer& lexer, TokenKind kind, const char* tokenEnd) {
+  lexer.p = tokenEnd;
+  lexer.tokenEnd = tokenEnd;
+  return kind;
+}
+
+// The string that begins with the quote at `first`. One without escapes is
+// seen in the text itself.
+inline TokenKind lexString(Lexer& lexer, const char* first) {
+  const char* body = first + 1;
+  const char* stop = findStringStop(body, lexer.end);
+  if (stop != lexer.end && *stop == '"') [[likely]] {
+    lexer.text = std::string_view(body, static_cast<std::size_t>(stop - body));
+    return endToken(lexer, TokenKind::String, stop + 1);
+  }
+  if (stop == lexer.end || *stop == '\0') return endToken(lexer, TokenKind::Invalid, stop);
+  return lexEscapedString(lexer, body, stop);
+}
+
+// The number token that begins at `first`, converted.
+inline TokenKind lexNumber(Lexer& lexer, const char* first) {
+  const char* tokenEnd = readNumber(first, lexer.end, lexer.number);
+  lexer.text = std::string_view(first, static_cast<std::size_t>(tokenEnd - first));
+  return endToken(lexer, TokenKind::Number, tokenEnd);
+}
+
+// Reads the next token.
+inline TokenKind nextToken(Lexer& lexer) {
   const char* p = lexer.p;
   const char* end = lexer.end;
   for (;;) {
-    if (p == end) {
-      lexer.p = p;
-      return Token{TokenKind::End, p, {}};
-    }
+    if (p == end) return endToken(lexer, TokenKind::End, p);
     unsigned char c = static_cast<unsigned char>(*p);
     TokenKind single;
     switch (c) {
@@ -75,8 +121,7 @@ inline Token nextToken(Lexer& lexer) {
         break;
       case '\0':
         // A zero byte ends the text; the lexer stays on it.
-        lexer.p = p;
-        return Token{TokenKind::End, p, {}};
+        return endToken(lexer, TokenKind::End, p);
       case '{': single = TokenKind::BeginObject; break;
       case '}': single = TokenKind::EndObject; break;
       case '[': single = TokenKind::BeginArray; break;
@@ -91,8 +136,7 @@ inline Token nextToken(Lexer& lexer) {
         if (c == '_' || text::isAsciiAlpha(c)) return lexWord(lexer, p);
         single = TokenKind::Invalid;
     }
-    lexer.p = p + 1;
-    return Token{single, p + 1, {}};
+    return endToken(lexer, single, p + 1);
   }
 }
 

@@ -35,7 +35,21 @@ struct Reader {
   std::vector<Node> elementStack;
   std::vector<Member> memberStack;
   std::vector<std::uint32_t> slots;  // name index used while merging repeated names
+  Node top;                          // the top-level value
 };
+
+// Where a container's node goes when it closes: the slot on top of its
+// parent's stack, pushed before the container was read, or the top-level value.
+enum class Parent : std::uint8_t { Object, Array, Top };
+
+Node& slotOf(Reader& r, Parent parent) {
+  switch (parent) {
+    case Parent::Object: return r.memberStack.back().value;
+    case Parent::Array: return r.elementStack.back();
+    case Parent::Top: break;
+  }
+  return r.top;
+}
 
 [[noreturn]] void fail(const Reader& r, const char* at, std::string_view expected) {
   TRACE_PROC();
@@ -50,53 +64,59 @@ struct Reader {
   throw JsonError(std::move(message));
 }
 
-Node stringNode(Reader& r, std::string_view text, bool numberText) {
-  Node n;
-  n.kind = Kind::String;
-  n.numberText = numberText;
-  n.size = static_cast<std::uint32_t>(text.size());
-  n.chars = memory::copyText(r.arena, text).data();
-  return n;
+// The string `text` as a node; its bytes are copied into the tree.
+void setString(Reader& r, std::string_view text, bool numberText, Node& out) {
+  out.kind = Kind::String;
+  out.numberText = numberText;
+  out.flag = false;
+  out.size = static_cast<std::uint32_t>(text.size());
+  out.chars = memory::copyText(r.arena, text).data();
 }
 
-Node numberNode(Reader& r, std::string_view token) {
-  TRACE_PROC();
-  NumberValue v = convertNumber(token);
-  Node n;
+void setNumber(Reader& r, Node& out) {
+  const NumberValue& v = r.lexer.number;
   switch (v.form) {
     case NumberForm::Int:
-      n.kind = Kind::Int;
-      n.integer = v.integer;
-      return n;
+      out.kind = Kind::Int;
+      out.numberText = false;
+      out.flag = false;
+      out.size = 0;
+      out.integer = v.integer;
+      return;
     case NumberForm::Float:
-      n.kind = Kind::Float;
-      n.number = v.number;
-      return n;
+      out.kind = Kind::Float;
+      out.numberText = false;
+      out.flag = false;
+      out.size = 0;
+      out.number = v.number;
+      return;
     case NumberForm::Text: break;
   }
-  return stringNode(r, token, true);
+  setString(r, r.lexer.text, true, out);
 }
 
-void readObject(Reader& r, const Token& open, int level, Node& out);
-void readArray(Reader& r, const Token& open, int level, Node& out);
-
-// The value that begins with `first`, at `level`. It takes no call-trace frame
-// of its own, so that each nesting level costs one frame (readObject or
-// readArray) and a document at the nesting bound stays far from the call-depth limit.
-inline void readValue(Reader& r, const Token& first, int level, Node& out) {
-  switch (first.kind) {
-    case TokenKind::BeginObject: readObject(r, first, level, out); return;
-    case TokenKind::BeginArray: readArray(r, first, level, out); return;
-    case TokenKind::String: out = stringNode(r, first.text, false); return;
-    case TokenKind::Number: out = numberNode(r, first.text); return;
+// The value that begins with the token of kind `first`, when it is no
+// container, written in place into `out`.
+inline void readScalar(Reader& r, TokenKind first, Node& out) {
+  switch (first) {
+    case TokenKind::String: setString(r, r.lexer.text, false, out); return;
+    case TokenKind::Number: setNumber(r, out); return;
     case TokenKind::True:
     case TokenKind::False:
-      out = Node{};
       out.kind = Kind::Bool;
-      out.flag = first.kind == TokenKind::True;
+      out.numberText = false;
+      out.flag = first == TokenKind::True;
+      out.size = 0;
+      out.integer = 0;
       return;
-    case TokenKind::Null: out = Node{}; return;
-    default: fail(r, first.end, "{");
+    case TokenKind::Null:
+      out.kind = Kind::Null;
+      out.numberText = false;
+      out.flag = false;
+      out.size = 0;
+      out.integer = 0;
+      return;
+    default: fail(r, r.lexer.tokenEnd, "{");
   }
 }
 
@@ -114,29 +134,29 @@ std::uint32_t mergeRepeatedNames(Reader& r, Member* first, std::uint32_t count) 
       std::uint32_t j = 0;
       while (j < kept && !sameName(first[j], first[i])) ++j;
       if (j < kept) first[j].value = first[i].value;
-      else first[kept++] = first[i];
+      else if (kept++ != i) first[kept - 1] = first[i];
     }
     return kept;
   }
   std::uint32_t slotCount = indexSlots(count);
   r.slots.assign(slotCount, 0);
   for (std::uint32_t i = 0; i < count; ++i) {
-    Member m = first[i];
+    Member& m = first[i];
     m.hash = nameHash(memberName(m));
     std::size_t s = findNameSlot(first, r.slots.data(), slotCount, memberName(m), m.hash);
     if (r.slots[s] != 0) {
       first[r.slots[s] - 1].value = m.value;
     } else {
-      first[kept] = m;
+      if (kept != i) first[kept] = m;
       r.slots[s] = ++kept;
     }
   }
   return kept;
 }
 
-// Moves the members read since `base` into the tree as the object `out`, with
-// a name index after them when the object is large.
-void closeObject(Reader& r, std::size_t base, Node& out) {
+// Moves the members read since `base` into the tree as an object, with a
+// name index after them when the object is large.
+void closeObject(Reader& r, std::size_t base, Parent parent) {
   TRACE_PROC();
   Member* first = r.memberStack.data() + base;
   std::uint32_t count = mergeRepeatedNames(r, first, static_cast<std::uint32_t>(r.memberStack.size() - base));
@@ -147,57 +167,81 @@ void closeObject(Reader& r, std::size_t base, Node& out) {
   if (count != 0) std::memcpy(static_cast<void*>(members), first, bytes);
   if (slotCount != 0) fillIndex(members, count, reinterpret_cast<std::uint32_t*>(members + count));
   r.memberStack.resize(base);
-  out = Node{};
+  Node& out = slotOf(r, parent);
   out.kind = Kind::Object;
+  out.numberText = false;
+  out.flag = false;
   out.size = count;
   out.members = count != 0 ? members : nullptr;
 }
 
-void readObject(Reader& r, const Token& open, int level, Node& out) {
-  TRACE_PROC();
-  if (level > kMaxLevel) fail(r, open.end, "}");
-  std::size_t base = r.memberStack.size();
-  Token t = nextToken(r.lexer);
-  while (t.kind != TokenKind::EndObject) {
-    if (t.kind != TokenKind::String) fail(r, t.end, "string literal as key");
-    Member m{memory::copyText(r.arena, t.text).data(), static_cast<std::uint32_t>(t.text.size()), 0, Node{}};
-    t = nextToken(r.lexer);
-    if (t.kind != TokenKind::Colon) fail(r, t.end, ":");
-    t = nextToken(r.lexer);
-    readValue(r, t, level + 1, m.value);
-    r.memberStack.push_back(m);
-    t = nextToken(r.lexer);
-    if (t.kind == TokenKind::Comma) t = nextToken(r.lexer);
-    else if (t.kind != TokenKind::EndObject) fail(r, t.end, "}");
-  }
-  closeObject(r, base, out);
+void readObject(Reader& r, int level, Parent parent);
+void readArray(Reader& r, int level, Parent parent);
+
+// The container whose opening bracket (of kind `open`) was read last, at `level`.
+// It takes no call-trace frame of its own, so that each nesting level costs one
+// frame (readObject or readArray) and a document at the nesting bound stays far
+// from the call-depth limit.
+inline void readContainer(Reader& r, TokenKind open, int level, Parent parent) {
+  if (open == TokenKind::BeginObject) readObject(r, level, parent);
+  else readArray(r, level, parent);
 }
 
-void readArray(Reader& r, const Token& open, int level, Node& out) {
+inline bool isOpening(TokenKind kind) { return kind == TokenKind::BeginObject || kind == TokenKind::BeginArray; }
+
+// Each value is written in place into its slot on the member or element stack:
+// a scalar at once, a container when it closes. No node is built elsewhere and
+// copied in, which would cost a store-forwarding stall per value.
+void readObject(Reader& r, int level, Parent parent) {
   TRACE_PROC();
-  if (level > kMaxLevel) fail(r, open.end, "]");
-  std::size_t base = r.elementStack.size();
-  Token t = nextToken(r.lexer);
-  while (t.kind != TokenKind::EndArray) {
-    Node element;
-    readValue(r, t, level + 1, element);
-    r.elementStack.push_back(element);
+  if (level > kMaxLevel) fail(r, r.lexer.tokenEnd, "}");
+  std::size_t base = r.memberStack.size();
+  TokenKind t = nextToken(r.lexer);
+  while (t != TokenKind::EndObject) {
+    if (t != TokenKind::String) fail(r, r.lexer.tokenEnd, "string literal as key");
+    const char* name = memory::copyText(r.arena, r.lexer.text).data();
+    auto nameSize = static_cast<std::uint32_t>(r.lexer.text.size());
     t = nextToken(r.lexer);
-    if (t.kind == TokenKind::Comma) t = nextToken(r.lexer);
-    else if (t.kind != TokenKind::EndArray) fail(r, t.end, "]");
+    if (t != TokenKind::Colon) fail(r, r.lexer.tokenEnd, ":");
+    t = nextToken(r.lexer);
+    Member& m = r.memberStack.emplace_back();
+    m.name = name;
+    m.nameSize = nameSize;
+    if (isOpening(t)) readContainer(r, t, level + 1, Parent::Object);
+    else readScalar(r, t, m.value);
+    t = nextToken(r.lexer);
+    if (t == TokenKind::Comma) t = nextToken(r.lexer);
+    else if (t != TokenKind::EndObject) fail(r, r.lexer.tokenEnd, "}");
+  }
+  closeObject(r, base, parent);
+}
+
+void readArray(Reader& r, int level, Parent parent) {
+  TRACE_PROC();
+  if (level > kMaxLevel) fail(r, r.lexer.tokenEnd, "]");
+  std::size_t base = r.elementStack.size();
+  TokenKind t = nextToken(r.lexer);
+  while (t != TokenKind::EndArray) {
+    Node& element = r.elementStack.emplace_back();
+    if (isOpening(t)) readContainer(r, t, level + 1, Parent::Array);
+    else readScalar(r, t, element);
+    t = nextToken(r.lexer);
+    if (t == TokenKind::Comma) t = nextToken(r.lexer);
+    else if (t != TokenKind::EndArray) fail(r, r.lexer.tokenEnd, "]");
   }
   std::size_t count = r.elementStack.size() - base;
-  out = Node{};
-  out.kind = Kind::Array;
-  out.size = static_cast<std::uint32_t>(count);
+  Node* elements = nullptr;
   if (count != 0) {
-    Node* elements = memory::allocateArray<Node>(r.arena, count);
+    elements = memory::allocateArray<Node>(r.arena, count);
     std::memcpy(static_cast<void*>(elements), r.elementStack.data() + base, count * sizeof(Node));
-    out.elements = elements;
-  } else {
-    out.elements = nullptr;
   }
   r.elementStack.resize(base);
+  Node& out = slotOf(r, parent);
+  out.kind = Kind::Array;
+  out.numberText = false;
+  out.flag = false;
+  out.size = static_cast<std::uint32_t>(count);
+  out.elements = elements;
 }
 
 }  // namespace
@@ -207,16 +251,19 @@ Tree readJson(std::string_view text) {
   // Sizes in the tree are 32-bit; a text that large cannot be held.
   if (text.size() > UINT32_MAX) outOfMemory();
   // A tree takes about twice its text; blocks of a sixteenth of the text keep
-  // the unused tail of the last block small without taking many blocks.
-  const std::size_t blockSize = std::clamp<std::size_t>(text.size() / 16, 4096, 256 * 1024);
-  Reader r{makeLexer(text), memory::Arena(blockSize), {}, {}, {}};
-  Token t = nextToken(r.lexer);
-  Node value;
-  readValue(r, t, 0, value);
+  // the unused tail of the last block small without taking many blocks. Up to
+  // a huge page they stay at most 256 KiB; from there on they are huge-page
+  // blocks, which spare the page faults of a large tree.
+  std::size_t blockSize = text.size() / 16;
+  if (blockSize < memory::kHugePage) blockSize = std::clamp<std::size_t>(blockSize, 4096, 256 * 1024);
+  Reader r{makeLexer(text), memory::Arena(blockSize), {}, {}, {}, {}};
+  TokenKind t = nextToken(r.lexer);
+  if (isOpening(t)) readContainer(r, t, 0, Parent::Top);
+  else readScalar(r, t, r.top);
   t = nextToken(r.lexer);
-  if (t.kind != TokenKind::End) fail(r, t.end, "EOF");
+  if (t != TokenKind::End) fail(r, r.lexer.tokenEnd, "EOF");
   Node* root = memory::allocateArray<Node>(r.arena, 1);
-  *root = value;
+  *root = r.top;
   Tree tree;
   tree.root = root;
   tree.storage = std::move(r.arena);

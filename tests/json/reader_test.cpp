@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <locale.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -152,6 +156,61 @@ TEST(JsonReader, Numbers) {
   EXPECT_EQ(json::stringText(e[5]), "99999999999999999999");
   EXPECT_EQ(json::length(e[5]), 0u);
   EXPECT_EQ(json::stringText(e[7]), "1" + zeros + "e");
+}
+
+// Floats on both sides of the exact path (a mantissa up to 2^53 scaled by up
+// to 10^22) and through the general one, each compared bit for bit with
+// strtod in the C locale, which rounds correctly.
+TEST(JsonReader, FloatsRoundCorrectly) {
+  const char* tokens[] = {
+      // The exact path and its edges.
+      "0.5", "-0.0", "0e0", "1.", "-.5", "47.3877", "3.19", "9007199254740992.0", "9007199254740993.0",
+      "9007199254740991e22", "9007199254740991e23", "1e22", "1e23", "1e-22", "1e-23", "123456789012345678e-22",
+      "0.0000000000000000000000001", "1234567890123456789.0", "12345678901234567890.0", "00000000000000000000001.5",
+      // 17 significant digits and halfway cases between neighbouring doubles.
+      "30.884955752212388", "0.30000000000000004", "9007199254740993e0", "9007199254740995.0",
+      "2.00000000000000011102230246251565404236316680908203125",
+      "2.00000000000000011102230246251565404236316680908203124",
+      "2.00000000000000011102230246251565404236316680908203126", "1.00000000000000011102230246251565404236316680908203125",
+      // Subnormals, the smallest normal, and underflow.
+      "4.9406564584124654e-324", "2.4703282292062327e-324", "2.4703282292062328e-324", "2.2250738585072011e-308",
+      "2.2250738585072014e-308", "-1e-400", "0e999999",
+      // Near overflow.
+      "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "-1e309", "1e99999999999",
+  };
+  static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  for (const char* token : tokens) {
+    json::Tree t = json::readJson(std::string("[") + token + "]");
+    const json::Node& n = t.root->elements[0];
+    ASSERT_EQ(n.kind, json::Kind::Float) << token;
+    double expected = strtod_l(token, nullptr, cLocale);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(n.number), std::bit_cast<std::uint64_t>(expected)) << token;
+  }
+}
+
+TEST(JsonReader, IntegersAtTheEdgesOfTheFastRead) {
+  struct Case {
+    const char* token;
+    json::Kind kind;
+    std::int64_t value;
+  } cases[] = {
+      {"999999999999999999", json::Kind::Int, 999999999999999999},
+      {"-999999999999999999", json::Kind::Int, -999999999999999999},
+      {"1000000000000000000", json::Kind::Int, 1000000000000000000},
+      {"9223372036854775807", json::Kind::Int, INT64_MAX},
+      {"-9223372036854775808", json::Kind::Int, INT64_MIN},
+      {"0000000000000000000000000042", json::Kind::Int, 42},
+      {"9223372036854775808", json::Kind::String, 0},
+      {"18446744073709551616", json::Kind::String, 0},
+      {"-", json::Kind::String, 0},
+  };
+  for (const Case& c : cases) {
+    json::Tree t = json::readJson(std::string("[") + c.token + "]");
+    const json::Node& n = t.root->elements[0];
+    ASSERT_EQ(n.kind, c.kind) << c.token;
+    if (c.kind == json::Kind::Int) EXPECT_EQ(n.integer, c.value) << c.token;
+    else EXPECT_EQ(json::stringText(n), c.token);
+  }
 }
 
 TEST(JsonReader, StringsAndEscapes) {
