@@ -17,6 +17,9 @@ void depthLimitReached() {
   _exit(1);
 }
 
-std::vector<Frame> snapshot() { return std::vector<Frame>(stack.frames, stack.frames + stack.depth); }
+std::vector<const Frame*> snapshot() {
+  int depth = stack.depth;
+  return std::vector<const Frame*>(stack.frames, stack.frames + depth);
+}
 
 }  // namespace calltrace

@@ -6,8 +6,10 @@
 //     ...
 //   }
 //
-// The stack has a fixed capacity of kDepthLimit frames; a call that would nest
-// deeper stops the run at once (see depthLimitReached).
+// Each procedure's frame is a constant record of its own; the stack holds
+// pointers to them, so an entry stores one pointer and the depth. The stack has
+// a fixed capacity of kDepthLimit frames; a call that would nest deeper stops
+// the run at once (see depthLimitReached).
 #pragma once
 
 #include <vector>
@@ -22,9 +24,12 @@ struct Frame {
 
 inline constexpr int kDepthLimit = 2000;
 
+// Signal handlers read the stack of the thread they interrupt, so every store
+// to it happens, in program order: a frame is in place before the depth counts
+// it.
 struct Stack {
-  int depth = 0;
-  Frame frames[kDepthLimit];
+  volatile int depth = 0;
+  const Frame* volatile frames[kDepthLimit];
 };
 
 // The one call-trace stack of the process.
@@ -35,21 +40,25 @@ extern Stack stack;
 [[noreturn]] void depthLimitReached();
 
 // The frames live now, outermost first.
-std::vector<Frame> snapshot();
+std::vector<const Frame*> snapshot();
 
 // One live frame; construct it at the top of a procedure with TRACE_PROC().
 class Entry {
  public:
-  Entry(const char* file, int line, const char* proc) {
-    if (stack.depth >= kDepthLimit) [[unlikely]]
+  explicit Entry(const Frame& frame) {
+    int depth = stack.depth;
+    if (depth >= kDepthLimit) [[unlikely]]
       depthLimitReached();
-    stack.frames[stack.depth++] = Frame{file, line, proc};
+    stack.frames[depth] = &frame;
+    stack.depth = depth + 1;
   }
-  ~Entry() { --stack.depth; }
+  ~Entry() { stack.depth = stack.depth - 1; }
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
 };
 
 }  // namespace calltrace
 
-#define TRACE_PROC() ::calltrace::Entry callTraceEntry_(__FILE__, __LINE__, __func__)
+#define TRACE_PROC()                                                                    \
+  static constexpr ::calltrace::Frame callTraceFrame_{__FILE__, __LINE__, __func__}; \
+  ::calltrace::Entry callTraceEntry_(callTraceFrame_)

@@ -15,7 +15,7 @@ struct Error : std::exception {
 
   const char* typeName;                   // shown in the report, e.g. "IOError"
   std::string message;
-  std::vector<calltrace::Frame> trace;    // outermost call first
+  std::vector<const calltrace::Frame*> trace;  // outermost call first
 };
 
 // A failed write to standard output (piece output).

@@ -48,12 +48,12 @@ void writeAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-void writeFrames(int fd, const Frame* frames, int count) {
+void writeFrames(int fd, const Frame* const volatile* frames, int count) {
   char buf[4096];
   std::size_t used = 0;
   for (int i = 0; i < count; ++i) {
     char line[1024];
-    std::size_t n = formatFrame(frames[i], line, sizeof line);
+    std::size_t n = formatFrame(*frames[i], line, sizeof line);
     if (used + n > sizeof buf) {
       writeAll(fd, buf, used);
       used = 0;
@@ -64,10 +64,10 @@ void writeFrames(int fd, const Frame* frames, int count) {
   writeAll(fd, buf, used);
 }
 
-void appendFrames(std::string& out, const Frame* frames, int count) {
+void appendFrames(std::string& out, const Frame* const* frames, int count) {
   for (int i = 0; i < count; ++i) {
     char line[1024];
-    out.append(line, formatFrame(frames[i], line, sizeof line));
+    out.append(line, formatFrame(*frames[i], line, sizeof line));
   }
 }
 

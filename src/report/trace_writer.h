@@ -12,10 +12,11 @@ namespace calltrace {
 // write(2) until all bytes are out or the descriptor fails. Async-signal-safe.
 void writeAll(int fd, const char* data, std::size_t size);
 
-// One line per frame, "file(line) proc", outermost first. Async-signal-safe.
-void writeFrames(int fd, const Frame* frames, int count);
+// One line per frame, "file(line) proc", outermost first. Async-signal-safe;
+// reads the live stack as it is.
+void writeFrames(int fd, const Frame* const volatile* frames, int count);
 
 // The same lines appended to a string.
-void appendFrames(std::string& out, const Frame* frames, int count);
+void appendFrames(std::string& out, const Frame* const* frames, int count);
 
 }  // namespace calltrace
