@@ -251,11 +251,8 @@ Tree readJson(std::string_view text) {
   // Sizes in the tree are 32-bit; a text that large cannot be held.
   if (text.size() > UINT32_MAX) outOfMemory();
   // A tree takes about twice its text; blocks of a sixteenth of the text keep
-  // the unused tail of the last block small without taking many blocks. Up to
-  // a huge page they stay at most 256 KiB; from there on they are huge-page
-  // blocks, which spare the page faults of a large tree.
-  std::size_t blockSize = text.size() / 16;
-  if (blockSize < memory::kHugePage) blockSize = std::clamp<std::size_t>(blockSize, 4096, 256 * 1024);
+  // the unused tail of the last block small without taking many blocks.
+  const std::size_t blockSize = std::clamp<std::size_t>(text.size() / 16, 4096, 256 * 1024);
   Reader r{makeLexer(text), memory::Arena(blockSize), {}, {}, {}, {}};
   TokenKind t = nextToken(r.lexer);
   if (isOpening(t)) readContainer(r, t, 0, Parent::Top);

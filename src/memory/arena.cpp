@@ -1,7 +1,6 @@
 #include "memory/arena.h"
 
 #include <new>
-#include <sys/mman.h>
 #include <utility>
 
 #include "report/call_trace.h"
@@ -18,27 +17,9 @@ void freeBlocks(Arena::Block* block) {
   TRACE_PROC();
   while (block != nullptr) {
     Arena::Block* next = block->next;
-    if (block->mapped != 0) munmap(block, block->mapped);
-    else ::operator delete(block);
+    ::operator delete(block);
     block = next;
   }
-}
-
-// A block of `bytes` (a multiple of kHugePage) aligned to a huge page and
-// advised to be backed by huge pages, or nullptr when it cannot be mapped.
-Arena::Block* mapHugeBlock(std::size_t bytes) {
-  TRACE_PROC();
-  // Map a huge page more than needed and keep the aligned part.
-  void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  auto start = reinterpret_cast<std::uintptr_t>(raw);
-  std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-  if (aligned != start) munmap(raw, aligned - start);
-  if (std::size_t tail = start + kHugePage - aligned) munmap(reinterpret_cast<char*>(aligned + bytes), tail);
-  auto* block = reinterpret_cast<Arena::Block*>(aligned);
-  madvise(block, bytes, MADV_HUGEPAGE);
-  block->mapped = bytes;
-  return block;
 }
 
 }  // namespace
@@ -66,16 +47,7 @@ void* allocateSlow(Arena& arena, std::size_t size) {
   TRACE_PROC();
   bool own = size > arena.blockSize / 4;
   std::size_t capacity = own ? size : (arena.blockSize + kAlign - 1) & ~(kAlign - 1);
-  Arena::Block* block = nullptr;
-  if (capacity >= kHugePage && capacity <= SIZE_MAX / 2) {
-    std::size_t bytes = (kHeader + capacity + kHugePage - 1) & ~(kHugePage - 1);
-    block = mapHugeBlock(bytes);
-    if (block != nullptr) capacity = bytes - kHeader;
-  }
-  if (block == nullptr) {
-    block = static_cast<Arena::Block*>(::operator new(kHeader + capacity));
-    block->mapped = 0;
-  }
+  auto* block = static_cast<Arena::Block*>(::operator new(kHeader + capacity));
   block->next = arena.blocks;
   arena.blocks = block;
   char* data = reinterpret_cast<char*>(block) + kHeader;

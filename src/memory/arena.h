@@ -11,12 +11,9 @@
 
 namespace memory {
 
-inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 struct Arena {
   struct Block {
     Block* next;
-    std::size_t mapped;  // bytes of a block mapped in huge pages; 0 for one from operator new
   };
 
   explicit Arena(std::size_t regularBlockSize = 64 * 1024) : blockSize(regularBlockSize) {}
@@ -35,9 +32,6 @@ struct Arena {
 // Takes a new block for a request the current one cannot hold. A request
 // larger than a quarter of a block gets a block of its own, and the current
 // block stays open for small requests, so little is wasted at its end.
-// A block of kHugePage bytes or more is mapped in whole huge pages where the
-// system allows it, which takes one page fault per huge page instead of one
-// per small page; its capacity grows to fill the mapping.
 void* allocateSlow(Arena& arena, std::size_t size);
 
 // Uninitialised storage of `size` bytes aligned to `align` (a power of two not

@@ -51,22 +51,6 @@ TEST(Arena, LargeRequestLeavesCurrentBlockOpen) {
 // Blocks of a huge page or more start on a huge-page boundary and fill whole
 // huge pages; the regular and the own-block paths both take them, and every
 // byte handed out stays usable until the arena goes.
-TEST(Arena, HugeBlocksFillWholeHugePages) {
-  memory::Arena arena(memory::kHugePage + 1);
-  char* first = static_cast<char*>(memory::allocate(arena, 100, 1));
-  std::size_t capacity = static_cast<std::size_t>(arena.limit - first);
-  EXPECT_TRUE(alignedTo(arena.blocks, memory::kHugePage));
-  EXPECT_EQ((capacity + static_cast<std::size_t>(first - reinterpret_cast<char*>(arena.blocks))) % memory::kHugePage,
-            0u);
-  EXPECT_GE(capacity, memory::kHugePage + 1);
-  char* own = static_cast<char*>(memory::allocate(arena, 3 * memory::kHugePage, 8));
-  std::memset(first, 'a', capacity);
-  std::memset(own, 'b', 3 * memory::kHugePage);
-  EXPECT_EQ(static_cast<char*>(memory::allocate(arena, 8, 8)), first + 104);
-  EXPECT_EQ(first[capacity - 1], 'a');
-  EXPECT_EQ(own[3 * memory::kHugePage - 1], 'b');
-}
-
 // Filling many blocks, through every path, then moving the storage to another
 // arena: the moved-from one holds nothing, the texts stay readable.
 TEST(Arena, MoveHandsOverBlocks) {
