@@ -10,7 +10,9 @@
 
 namespace json {
 
-// Owns the JSON tree of one text: every node, member and text of it.
+// Owns the JSON tree of one text: every node, member and decoded text of it.
+// An object or array whose source bytes are its compact text refers to them
+// there (json::sourceText): the compact texts of a tree need its text alive.
 struct Tree {
   const Node* root = nullptr;
   memory::Arena storage;

@@ -226,6 +226,8 @@ TEST(JsonReader, StringsAndEscapes) {
       {R"("\uD800\u0041")", "\xEF\xBF\xBD" "A"},
       {R"("\u0000")", std::string("\0", 1)},
       {"\"raw\x01\t\n\r\x7F\xFF\"", "raw\x01\t\n\r\x7F\xFF"},
+      // Bytes below 0x20 past the first 16, before and after an escape.
+      {"\"0123456789abcdef\x01\x1F\\n0123456789abcdef\t\"", "0123456789abcdef\x01\x1F\n0123456789abcdef\t"},
       {"\"\"", ""},
   };
   for (const Case& c : cases) {

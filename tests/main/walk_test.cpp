@@ -8,6 +8,7 @@
 #include "support/last_line.h"
 #include "support/report_match.h"
 #include "support/reported_run.h"
+#include "support/spaced_json.h"
 
 namespace {
 
@@ -159,6 +160,47 @@ TEST(Walk, EmptyArrayLineIsContinuedByTheNextOutput) {
              "        1[array_loop]Array Length0\n"
              "        1[array_loop]    0[do_loop]H-o\n"
              "    0[do_loop]childs: \n");
+}
+
+// A value that stands compact in the source goes out as it stands there; one
+// that does not is written from the tree, its compact children again from the
+// source. Either way the lines are those of the same document with blanks.
+TEST(Walk, ValuesFromTheSourceAndFromTheTree) {
+  const std::string text =
+      R"({"a":{"b":[1,2],"c":"\/","d":{"e":9.2,"f":[{"g":"\u00e9"}]}},"h":{"i":[1.5,"\n"]},"j":[ 1]})";
+  expectWalk(text,
+             "    0[main_loop]element: (key: \"a\", val: {\"b\":[1,2],\"c\":\"/\",\"d\":{\"e\":9.199999999999999,"
+             "\"f\":[{\"g\":\"\xC3\xA9\"}]}}) path: H\n"
+             "    0[main_loop]element: (key: \"h\", val: {\"i\":[1.5,\"\\n\"]}) path: H\n"
+             "    0[main_loop]element: (key: \"j\", val: [1]) path: H\n"
+             "    0[do_loop]H-a\n"
+             "    0[do_loop]childs: \n"
+             "    0[do_loop]H-b [JArray] \n"
+             "        1[array_loop]Key: \n"
+             "        1[array_loop]Array Length2\n"
+             "        1[array_loop]        1[array_loop]node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n"
+             "        1[array_loop]node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n"
+             "    0[do_loop]H-c [JString] \n"
+             "    0[do_loop]H-d [JObject] \n"
+             "        1[main_loop]element: (key: \"e\", val: 9.199999999999999) path: H-a\n"
+             "        1[main_loop]element: (key: \"f\", val: [{\"g\":\"\xC3\xA9\"}]) path: H-a\n"
+             "            2[array_loop]Key: f\n"
+             "            2[array_loop]Array Length1\n"
+             "            2[array_loop]            2[array_loop]node : array_node_len: 1 ,subkind: "
+             "JObjectmainkind: JArray\n"
+             "                3[main_loop]element: (key: \"g\", val: \"\xC3\xA9\") path: H-a-A-f\n"
+             "    0[do_loop]H-h\n"
+             "    0[do_loop]childs: \n"
+             "    0[do_loop]H-i [JArray] \n"
+             "        1[array_loop]Key: \n"
+             "        1[array_loop]Array Length2\n"
+             "        1[array_loop]        1[array_loop]node : array_node_len: 0 ,subkind: JFloatmainkind: JArray\n"
+             "        1[array_loop]node : array_node_len: 0 ,subkind: JStringmainkind: JArray\n"
+             "        1[array_loop]Key: j\n"
+             "        1[array_loop]Array Length1\n"
+             "        1[array_loop]        1[array_loop]node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n");
+  ChildResult spaced = walk(spacedJson(text));
+  EXPECT_EQ(spaced.out, walk(text).out);
 }
 
 // The trace prefix of `depth`.
