@@ -49,10 +49,13 @@ constexpr Escapes makeEscapes() {
 constexpr Escapes kEscapes = makeEscapes();
 constexpr std::size_t kLongestEscape = 6;
 
-// Writes into the string's own storage through a pointer; the string is sized
-// ahead of the writing and cut to what was written at the end.
+// Writes through a pointer into either a string's own storage, sized ahead of
+// the writing and cut to what was written at the end, or a fixed buffer that
+// goes to `emit` whenever it fills.
 struct Sink {
-  std::string& out;
+  std::string* out;  // the string written into, or nullptr
+  EmitPart emit;     // with no string: takes each part written
+  char* begin;
   char* p;
   char* end;
 };
@@ -62,22 +65,34 @@ struct Sink {
 // short text; growing then takes the rest of the capacity before it moves.
 constexpr std::size_t kOpening = 256;
 
+// The buffer of an emitting sink; every reserve but a text's fits it.
+constexpr std::size_t kEmitBuffer = 8192;
+
 Sink openSink(std::string& out) {
   std::size_t used = out.size();
   out.resize(std::max(used + 64, std::min(out.capacity(), used + kOpening)));
-  return Sink{out, out.data() + used, out.data() + out.size()};
+  return Sink{&out, nullptr, out.data(), out.data() + used, out.data() + out.size()};
 }
 
-void closeSink(Sink& s) { s.out.resize(static_cast<std::size_t>(s.p - s.out.data())); }
+void closeSink(Sink& s) { s.out->resize(static_cast<std::size_t>(s.p - s.begin)); }
+
+// An emitting sink: hands what it holds to `emit`.
+void emitHeld(Sink& s) {
+  if (s.p != s.begin) s.emit(std::string_view(s.begin, static_cast<std::size_t>(s.p - s.begin)));
+  s.p = s.begin;
+}
 
 void growSink(Sink& s, std::size_t bytes) {
   TRACE_PROC();
-  std::size_t used = static_cast<std::size_t>(s.p - s.out.data());
-  std::size_t size = std::max(s.out.size() * 2, used + bytes);
-  if (size > s.out.capacity() && used + bytes <= s.out.capacity()) size = s.out.capacity();
-  s.out.resize(size);
-  s.p = s.out.data() + used;
-  s.end = s.out.data() + s.out.size();
+  if (s.out == nullptr) return emitHeld(s);
+  std::string& out = *s.out;
+  std::size_t used = static_cast<std::size_t>(s.p - s.begin);
+  std::size_t size = std::max(out.size() * 2, used + bytes);
+  if (size > out.capacity() && used + bytes <= out.capacity()) size = out.capacity();
+  out.resize(size);
+  s.begin = out.data();
+  s.p = s.begin + used;
+  s.end = s.begin + out.size();
 }
 
 inline void reserve(Sink& s, std::size_t bytes) {
@@ -90,8 +105,22 @@ inline void put(Sink& s, char c) {
   *s.p++ = c;
 }
 
+// A text beyond the room left: an emitting sink hands one larger than its
+// buffer on as it is, after what it holds.
+void putBeyondRoom(Sink& s, std::string_view text) {
+  if (s.out == nullptr && text.size() > kEmitBuffer) {
+    emitHeld(s);
+    s.emit(text);
+    return;
+  }
+  growSink(s, text.size());
+  std::memcpy(s.p, text.data(), text.size());
+  s.p += text.size();
+}
+
 inline void put(Sink& s, std::string_view text) {
-  reserve(s, text.size());
+  if (static_cast<std::size_t>(s.end - s.p) < text.size()) [[unlikely]]
+    return putBeyondRoom(s, text);
   if (!text.empty()) std::memcpy(s.p, text.data(), text.size());
   s.p += text.size();
 }
@@ -265,6 +294,14 @@ void appendCompact(std::string& out, const Node& node) {
   Sink s = openSink(out);
   writeValue(s, node);
   closeSink(s);
+}
+
+void emitCompact(const Node& node, EmitPart emit) {
+  TRACE_PROC();
+  char buffer[kEmitBuffer];
+  Sink s{nullptr, emit, buffer, buffer, buffer + kEmitBuffer};
+  writeValue(s, node);
+  emitHeld(s);
 }
 
 std::string compactText(const Node& node) {

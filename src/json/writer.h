@@ -14,6 +14,12 @@ namespace json {
 void appendCompact(std::string& out, const Node& node);
 std::string compactText(const Node& node);
 
+// Hands the compact text of `node` to `emit` in parts, in order, through a
+// buffer of a few kilobytes: what a text costs in memory does not grow with
+// it. A text copied from the source goes out as one part where it is long.
+using EmitPart = void (*)(std::string_view part);
+void emitCompact(const Node& node, EmitPart emit);
+
 // The length of the compact text of `node`, to size a text ahead.
 std::size_t compactLength(const Node& node);
 

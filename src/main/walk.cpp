@@ -1,6 +1,5 @@
 #include "main/walk.h"
 
-#include <optional>
 #include <string>
 
 #include "json/writer.h"
@@ -22,50 +21,39 @@ std::string joined(std::string_view path, std::string_view separator, std::strin
   return s;
 }
 
-// The scratch of the walk that a call belongs to: the caller's, or the call's
-// own when it starts the walk.
-struct WalkScratch {
-  explicit WalkScratch(std::string* given) : text(given != nullptr ? *given : own.emplace()) {}
-  WalkScratch(const WalkScratch&) = delete;
-  WalkScratch& operator=(const WalkScratch&) = delete;
-  std::optional<std::string> own;
-  std::string& text;
-};
-
 // The text that a member line shows for `value`, taken from where it already
 // stands when it can. `bare`: a string that the string rule leaves unchanged,
-// given without its double quotes.
+// given without its double quotes. `written`: no such text; the line writes
+// the value's compact text as it goes out.
 struct ValueText {
   std::string_view text;
   bool bare;
+  bool written;
 };
 
-ValueText valueText(const json::Node& value, std::string& scratch, char (&number)[32]) {
+ValueText valueText(const json::Node& value, char (&number)[32]) {
   TRACE_PROC();
   switch (value.kind) {
     case Kind::Object:
     case Kind::Array:
-      if (std::string_view source = json::sourceText(value); !source.empty()) return {source, false};
+      if (std::string_view source = json::sourceText(value); !source.empty()) return {source, false, false};
       break;
     case Kind::String:
-      if (value.numberText) return {json::stringText(value), false};
-      if (json::jsonStringUnchanged(json::stringText(value))) return {json::stringText(value), true};
+      if (value.numberText) return {json::stringText(value), false, false};
+      if (json::jsonStringUnchanged(json::stringText(value))) return {json::stringText(value), true, false};
       break;
-    default: return {json::scalarText(value, number), false};
+    default: return {json::scalarText(value, number), false, false};
   }
-  scratch.clear();
-  json::appendCompact(scratch, value);
-  return {scratch, false};
+  return {{}, false, true};
 }
 
 }  // namespace
 
-void main_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string* scratch) {
+void main_loop(const json::Node& node, std::int64_t depth, std::string_view path) {
   TRACE_PROC();
-  WalkScratch walk(scratch);
   if (json::length(node) == 0) return;
   if (node.kind == Kind::Array) {
-    do_array_loop(node, depth, path, "", &walk.text);
+    do_array_loop(node, depth, path, "");
     return;
   }
   // The walk never changes the tree, so both passes read the member table
@@ -82,21 +70,28 @@ void main_loop(const json::Node& node, std::int64_t depth, std::string_view path
       appendQuoted(quoted, name);
       name = quoted;
     }
-    ValueText value = valueText(m.value, walk.text, number);
+    ValueText value = valueText(m.value, number);
     static constexpr std::string_view kBetween[2][2] = {{", val: ", ", val: \""}, {"\", val: ", "\", val: \""}};
-    writeLine({plainName ? "element: (key: \"" : "element: (key: ", name, kBetween[plainName][value.bare], value.text,
-               value.bare ? "\") path: " : ") path: ", path});
+    std::string_view opening = plainName ? "element: (key: \"" : "element: (key: ";
+    if (value.written) {
+      beginLine();
+      for (std::string_view part : {opening, name, kBetween[plainName][false]}) appendToLine(part);
+      json::emitCompact(m.value, appendToLine);
+      for (std::string_view part : {std::string_view(") path: "), path}) appendToLine(part);
+      endLine();
+      continue;
+    }
+    writeLine({opening, name, kBetween[plainName][value.bare], value.text, value.bare ? "\") path: " : ") path: ",
+               path});
   }
   for (const json::Member& m : json::members(node)) {
-    if (m.value.kind == Kind::Object) do_loop(m.value, depth, path, json::memberName(m), &walk.text);
-    else if (m.value.kind == Kind::Array) do_array_loop(m.value, depth + 1, path, json::memberName(m), &walk.text);
+    if (m.value.kind == Kind::Object) do_loop(m.value, depth, path, json::memberName(m));
+    else if (m.value.kind == Kind::Array) do_array_loop(m.value, depth + 1, path, json::memberName(m));
   }
 }
 
-void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key,
-             std::string* scratch) {
+void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key) {
   TRACE_PROC();
-  WalkScratch walk(scratch);
   std::string objectPath = joined(path, "-", node_key);
   dbg_dl(depth);
   writePiece(objectPath);
@@ -106,14 +101,12 @@ void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, 
   for (const json::Member& m : json::members(node)) {
     dbg_dl(depth);
     writePieces({path, "-", json::memberName(m), " [", json::kindName(m.value.kind), "] \n"});
-    main_loop(m.value, depth + 1, objectPath, &walk.text);
+    main_loop(m.value, depth + 1, objectPath);
   }
 }
 
-void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key,
-                   std::string* scratch) {
+void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key) {
   TRACE_PROC();
-  WalkScratch walk(scratch);
   dbg_al(depth);
   writeLine({"Key: ", node_key});
   dbg_al(depth);
@@ -125,6 +118,6 @@ void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view 
     dbg_al(depth);
     writeLine({"node : ", "array_node_len: ", Decimal(static_cast<std::int64_t>(json::length(e))), " ,subkind: ",
                json::kindName(e.kind), "mainkind: ", mainKind});
-    main_loop(e, depth + 1, elementPath, &walk.text);
+    main_loop(e, depth + 1, elementPath);
   }
 }

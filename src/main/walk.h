@@ -5,23 +5,16 @@
 // A member line shows its value's compact text. An object or array whose
 // source bytes are that text goes out as a view of the source (the text the
 // tree was read from must be alive); any other value that escaping changes is
-// written into `scratch`, where its compact children come from the source too.
-// Nothing is kept from one line to the next, so what a line costs follows what
-// it prints.
-//
-// `scratch` belongs to the walk that a call is part of and is handed down to
-// every call below it. A call without it starts a walk of its own, with its own
-// scratch while it runs.
+// written into the line as it goes out, its compact children copied from the
+// source. Nothing is kept from one line to the next, so what a line costs
+// follows what it prints.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "json/node.h"
 
-void main_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string* scratch = nullptr);
-void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key,
-             std::string* scratch = nullptr);
-void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key,
-                   std::string* scratch = nullptr);
+void main_loop(const json::Node& node, std::int64_t depth, std::string_view path);
+void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key);
+void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "json/reader.h"
+#include "json/writer.h"
 #include "support/last_line.h"
 #include "support/report_match.h"
 #include "support/reported_run.h"
@@ -201,6 +202,20 @@ TEST(Walk, ValuesFromTheSourceAndFromTheTree) {
              "        1[array_loop]        1[array_loop]node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n");
   ChildResult spaced = walk(spacedJson(text));
   EXPECT_EQ(spaced.out, walk(text).out);
+}
+
+// A value written from the tree that is longer than the output buffer, with
+// long compact children from the source, is the same line as from the tree alone.
+TEST(Walk, LongValueWrittenFromTheTree) {
+  const std::string compact = "[\"" + std::string(70000, 'c') + "\"]";
+  const std::string text = "{\"a\":[\"\\/\"," + compact + ",\"" + std::string(70000, '\t') + "\"]}";
+  ChildResult r = walk(text);
+  json::Tree t = json::readJson(spacedJson(text));
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+            "    0[main_loop]element: (key: \"a\", val: " + json::compactText(t.root->members[0].value) + ") path: H\n");
+  EXPECT_EQ(r.out, walk(spacedJson(text)).out);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exitStatus, 0);
 }
 
 // The trace prefix of `depth`.
