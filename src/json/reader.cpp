@@ -65,13 +65,22 @@ Node& slotOf(Reader& r, Parent parent) {
   throw JsonError(std::move(message));
 }
 
-// The string `text` as a node; its bytes are copied into the tree.
-void setString(Reader& r, std::string_view text, bool numberText, Node& out) {
+// The bytes of the string token read last: a view of the text when they stand
+// there as they are, a copy in the tree when they were decoded from escapes.
+inline const char* stringBytes(Reader& r) {
+  std::string_view text = r.lexer.text;
+  if (text.data() != r.lexer.scratch.data()) [[likely]]
+    return text.data();
+  return memory::copyText(r.arena, text).data();
+}
+
+// The string or number text read last as a node.
+void setString(Reader& r, bool numberText, Node& out) {
   out.kind = Kind::String;
   out.numberText = numberText;
   out.flag = false;
-  out.size = static_cast<std::uint32_t>(text.size());
-  out.chars = memory::copyText(r.arena, text).data();
+  out.size = static_cast<std::uint32_t>(r.lexer.text.size());
+  out.chars = numberText ? r.lexer.text.data() : stringBytes(r);
 }
 
 void setNumber(Reader& r, Node& out) {
@@ -95,14 +104,14 @@ void setNumber(Reader& r, Node& out) {
       return;
     case NumberForm::Text: break;
   }
-  setString(r, r.lexer.text, true, out);
+  setString(r, true, out);
 }
 
 // The value that begins with the token of kind `first`, when it is no
 // container, written in place into `out`.
 inline void readScalar(Reader& r, TokenKind first, Node& out) {
   switch (first) {
-    case TokenKind::String: setString(r, r.lexer.text, false, out); return;
+    case TokenKind::String: setString(r, false, out); return;
     case TokenKind::Number: setNumber(r, out); return;
     case TokenKind::True:
     case TokenKind::False:
@@ -230,7 +239,7 @@ void readObject(Reader& r, int level, Parent parent) {
   TokenKind t = nextToken(r.lexer);
   while (t != TokenKind::EndObject) {
     if (t != TokenKind::String) fail(r, r.lexer.tokenEnd, "string literal as key");
-    const char* name = memory::copyText(r.arena, r.lexer.text).data();
+    const char* name = stringBytes(r);
     auto nameSize = static_cast<std::uint32_t>(r.lexer.text.size());
     t = nextToken(r.lexer);
     if (t != TokenKind::Colon) fail(r, r.lexer.tokenEnd, ":");

@@ -10,9 +10,10 @@
 
 namespace json {
 
-// Owns the JSON tree of one text: every node, member and decoded text of it.
-// An object or array whose source bytes are its compact text refers to them
-// there (json::sourceText): the compact texts of a tree need its text alive.
+// Owns the JSON tree of one text: every node and member of it, and the strings
+// and names decoded from escapes. The other strings and names, the numbers
+// kept as text and the compact texts of objects and arrays (json::sourceText)
+// are views of the text: a tree is read only while its text is alive.
 struct Tree {
   const Node* root = nullptr;
   memory::Arena storage;

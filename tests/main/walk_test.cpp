@@ -210,7 +210,8 @@ TEST(Walk, LongValueWrittenFromTheTree) {
   const std::string compact = "[\"" + std::string(70000, 'c') + "\"]";
   const std::string text = "{\"a\":[\"\\/\"," + compact + ",\"" + std::string(70000, '\t') + "\"]}";
   ChildResult r = walk(text);
-  json::Tree t = json::readJson(spacedJson(text));
+  const std::string spaced = spacedJson(text);
+  json::Tree t = json::readJson(spaced);
   EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
             "    0[main_loop]element: (key: \"a\", val: " + json::compactText(t.root->members[0].value) + ") path: H\n");
   EXPECT_EQ(r.out, walk(spacedJson(text)).out);
