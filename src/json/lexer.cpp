@@ -112,7 +112,8 @@ TokenKind lexEscapedString(Lexer& lexer, const char* body, const char* backslash
     if (stop == end || *stop == '\0') return invalidAt(lexer, stop);
     if (*stop == '"') {
       lexer.text = out;
-      if (!lexer.loose) lexer.loose = !stringWrittenAs(out, std::string_view(body, static_cast<std::size_t>(stop - body)));
+      std::string_view source(body, static_cast<std::size_t>(stop - body));
+      if (!lexer.loose) lexer.loose = !stringWrittenAs(out, source);
       return endToken(lexer, TokenKind::String, stop + 1);
     }
     p = stop;

@@ -212,8 +212,9 @@ TEST(Walk, LongValueWrittenFromTheTree) {
   ChildResult r = walk(text);
   const std::string spaced = spacedJson(text);
   json::Tree t = json::readJson(spaced);
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
-            "    0[main_loop]element: (key: \"a\", val: " + json::compactText(t.root->members[0].value) + ") path: H\n");
+  const std::string line =
+      "    0[main_loop]element: (key: \"a\", val: " + json::compactText(t.root->members[0].value) + ") path: H\n";
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), line);
   EXPECT_EQ(r.out, walk(spacedJson(text)).out);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exitStatus, 0);
