@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "json/writer.h"
 #include "report/call_trace.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
@@ -26,6 +27,19 @@ long readHex4(const char* p, const char* end, const char*& bad) {
 
 TokenKind invalidAt(Lexer& lexer, const char* at) { return endToken(lexer, TokenKind::Invalid, at); }
 
+// The first stop of findStringStop from `stop` on that is no byte from 0x01 to
+// 0x1F. Such a byte belongs to the string as it is; the string rule writes it
+// escaped, so the string no longer stands as written.
+const char* skipControls(Lexer& lexer, const char* stop) {
+  while (stop != lexer.end && static_cast<unsigned char>(*stop) < 0x20 && *stop != '\0') {
+    lexer.loose = true;
+    stop = findStringStop(stop + 1, lexer.end);
+  }
+  return stop;
+}
+
+TokenKind lexEscapedString(Lexer& lexer, const char* body, const char* backslash);
+
 }  // namespace
 
 Lexer makeLexer(std::string_view text) {
@@ -33,8 +47,21 @@ Lexer makeLexer(std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   if (text.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-  return Lexer{p, p, end, p, {}, {}, {}};
+  return Lexer{p, p, end, p, {}, {}, {}, false};
 }
+
+// Takes no call-trace frame: it only hands the string on.
+TokenKind lexOtherString(Lexer& lexer, const char* body, const char* stop) {
+  stop = skipControls(lexer, stop);
+  if (stop != lexer.end && *stop == '"') {
+    lexer.text = std::string_view(body, static_cast<std::size_t>(stop - body));
+    return endToken(lexer, TokenKind::String, stop + 1);
+  }
+  if (stop == lexer.end || *stop == '\0') return invalidAt(lexer, stop);
+  return lexEscapedString(lexer, body, stop);
+}
+
+namespace {
 
 TokenKind lexEscapedString(Lexer& lexer, const char* body, const char* backslash) {
   TRACE_PROC();
@@ -80,16 +107,20 @@ TokenKind lexEscapedString(Lexer& lexer, const char* body, const char* backslash
       }
       default: return invalidAt(lexer, e);
     }
-    const char* stop = findStringStop(p, end);
+    const char* stop = skipControls(lexer, findStringStop(p, end));
     out.append(p, static_cast<std::size_t>(stop - p));
     if (stop == end || *stop == '\0') return invalidAt(lexer, stop);
     if (*stop == '"') {
       lexer.text = out;
+      std::string_view source(body, static_cast<std::size_t>(stop - body));
+      if (!lexer.loose) lexer.loose = !stringWrittenAs(out, source);
       return endToken(lexer, TokenKind::String, stop + 1);
     }
     p = stop;
   }
 }
+
+}  // namespace
 
 TokenKind lexWord(Lexer& lexer, const char* first) {
   TRACE_PROC();

@@ -42,33 +42,41 @@ struct Lexer {
   std::string_view text;  // String: the decoded bytes (valid until the next token); Number: the token
   NumberValue number;     // Number: its value
   std::string scratch;    // decoded bytes of the current string when it holds escapes
+  // Set when a token did not follow the one before it directly (a blank, line
+  // end or comment stood between), or when a string's source bytes are not
+  // what the string rule of json/writer.h writes for it. The reader clears and
+  // reads it around each container to learn whether the container's bytes are
+  // its compact text.
+  bool loose = false;
 };
 
 Lexer makeLexer(std::string_view text);
 
 // Token kinds that take more than a byte-sized look: these read the token that
 // begins at `first`, set the lexer's token parts and move it past the token.
-TokenKind lexEscapedString(Lexer& lexer, const char* body, const char* backslash);
+// lexOtherString: a string whose scan stopped at `stop`, short of its closing quote.
+TokenKind lexOtherString(Lexer& lexer, const char* body, const char* stop);
 TokenKind lexWord(Lexer& lexer, const char* first);
 
 // Skips the comment that begins at `first` ("//" or "/*"); returns where reading goes on.
 const char* skipComment(const Lexer& lexer, const char* first);
 
-// The first double quote, backslash or zero byte in [p, end), or end.
+// The first double quote, backslash or byte below 0x20 (a zero byte among
+// them) in [p, end), or end.
 inline const char* findStringStop(const char* p, const char* end) {
 #ifdef __SSE2__
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i zero = _mm_setzero_si128();
+  const __m128i control = _mm_set1_epi8(0x1F);
   while (end - p >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                               _mm_cmpeq_epi8(v, zero));
+                               _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
     if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
     p += 16;
   }
 #endif
-  while (p != end && *p != '"' && *p != '\\' && *p != '\0') ++p;
+  while (p != end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20) ++p;
   return p;
 }
 
@@ -80,7 +88,8 @@ inline TokenKind endToken(Lexer& lexer, TokenKind kind, const char* tokenEnd) {
 }
 
 // The string that begins with the quote at `first`. One without escapes is
-// seen in the text itself.
+// seen in the text itself; one without escapes or bytes below 0x20 stands as
+// the string rule writes it, found in the same scan.
 inline TokenKind lexString(Lexer& lexer, const char* first) {
   const char* body = first + 1;
   const char* stop = findStringStop(body, lexer.end);
@@ -88,8 +97,7 @@ inline TokenKind lexString(Lexer& lexer, const char* first) {
     lexer.text = std::string_view(body, static_cast<std::size_t>(stop - body));
     return endToken(lexer, TokenKind::String, stop + 1);
   }
-  if (stop == lexer.end || *stop == '\0') return endToken(lexer, TokenKind::Invalid, stop);
-  return lexEscapedString(lexer, body, stop);
+  return lexOtherString(lexer, body, stop);
 }
 
 // The number token that begins at `first`, converted.
@@ -111,10 +119,14 @@ inline TokenKind nextToken(Lexer& lexer) {
       case ' ':
       case '\t':
       case '\n':
-      case '\r': ++p; continue;
+      case '\r':
+        ++p;
+        lexer.loose = true;
+        continue;
       case '/':
         if (end - p >= 2 && (p[1] == '/' || p[1] == '*')) {
           p = skipComment(lexer, p);
+          lexer.loose = true;
           continue;
         }
         single = TokenKind::Invalid;

@@ -2,6 +2,7 @@
 // their json::Tree and are only read once the reader has built them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -17,7 +18,7 @@ struct Member;
 struct Node {
   Kind kind = Kind::Null;
   bool numberText = false;  // String only: a number kept as its text
-  bool flag = false;        // Bool only
+  bool flag = false;        // Bool: the value; Object, Array: its source bytes are its compact text
   std::uint32_t size = 0;   // String: bytes; Object: members; Array: elements
   union {
     std::int64_t integer = 0;
@@ -37,12 +38,30 @@ struct Member {
   Node value;
 };
 
+// Where the source bytes of a non-empty container with `flag` set stand, just
+// before its block of children. Those bytes are the container's compact JSON
+// text (json/writer.h), so the text is a view of the source.
+struct SourceSpan {
+  const char* begin;
+  std::size_t size;
+};
+
 // "JNull", "JBool", "JInt", "JFloat", "JString", "JObject" or "JArray".
 std::string_view kindName(Kind kind);
 
 // Element count of an array, member count of an object, 0 for any other kind.
 inline std::size_t length(const Node& node) {
   return node.kind == Kind::Object || node.kind == Kind::Array ? node.size : 0;
+}
+
+// The compact JSON text of `node` where it stands in the text it was read
+// from, or an empty view when it is not there as it is (and for an empty
+// object or array, and every other kind). The text must still be alive.
+inline std::string_view sourceText(const Node& node) {
+  if ((node.kind != Kind::Object && node.kind != Kind::Array) || !node.flag || node.size == 0) return {};
+  const void* block = node.kind == Kind::Object ? static_cast<const void*>(node.members) : node.elements;
+  const SourceSpan& span = static_cast<const SourceSpan*>(block)[-1];
+  return {span.begin, span.size};
 }
 
 inline std::string_view stringText(const Node& node) { return {node.chars, node.size}; }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "json/compact_check.h"
 #include "json/lexer.h"
 #include "json/number.h"
 #include "json/object_index.h"
@@ -64,17 +65,28 @@ Node& slotOf(Reader& r, Parent parent) {
   throw JsonError(std::move(message));
 }
 
-// The string `text` as a node; its bytes are copied into the tree.
-void setString(Reader& r, std::string_view text, bool numberText, Node& out) {
+// The bytes of the string token read last: a view of the text when they stand
+// there as they are, a copy in the tree when they were decoded from escapes.
+inline const char* stringBytes(Reader& r) {
+  std::string_view text = r.lexer.text;
+  if (text.data() != r.lexer.scratch.data()) [[likely]]
+    return text.data();
+  return memory::copyText(r.arena, text).data();
+}
+
+// The string or number text read last as a node.
+void setString(Reader& r, bool numberText, Node& out) {
   out.kind = Kind::String;
   out.numberText = numberText;
   out.flag = false;
-  out.size = static_cast<std::uint32_t>(text.size());
-  out.chars = memory::copyText(r.arena, text).data();
+  out.size = static_cast<std::uint32_t>(r.lexer.text.size());
+  out.chars = numberText ? r.lexer.text.data() : stringBytes(r);
 }
 
 void setNumber(Reader& r, Node& out) {
   const NumberValue& v = r.lexer.number;
+  if (!r.lexer.loose && !numberAsWritten(v, r.lexer.text)) [[unlikely]]
+    r.lexer.loose = true;
   switch (v.form) {
     case NumberForm::Int:
       out.kind = Kind::Int;
@@ -92,14 +104,14 @@ void setNumber(Reader& r, Node& out) {
       return;
     case NumberForm::Text: break;
   }
-  setString(r, r.lexer.text, true, out);
+  setString(r, true, out);
 }
 
 // The value that begins with the token of kind `first`, when it is no
 // container, written in place into `out`.
 inline void readScalar(Reader& r, TokenKind first, Node& out) {
   switch (first) {
-    case TokenKind::String: setString(r, r.lexer.text, false, out); return;
+    case TokenKind::String: setString(r, false, out); return;
     case TokenKind::Number: setNumber(r, out); return;
     case TokenKind::True:
     case TokenKind::False:
@@ -154,25 +166,51 @@ std::uint32_t mergeRepeatedNames(Reader& r, Member* first, std::uint32_t count) 
   return kept;
 }
 
+static_assert(alignof(Member) == alignof(Node) && sizeof(SourceSpan) % alignof(Member) == 0);
+
+// Storage for a container's block of `bytes` (not 0), after the span of its
+// source from `begin` to the lexer's last token when it is compact there.
+void* allocateBlock(Reader& r, std::size_t bytes, bool compact, const char* begin) {
+  if (!compact) return memory::allocate(r.arena, bytes, alignof(Member));
+  auto* span = static_cast<SourceSpan*>(memory::allocate(r.arena, sizeof(SourceSpan) + bytes, alignof(Member)));
+  *span = SourceSpan{begin, static_cast<std::size_t>(r.lexer.tokenEnd - begin)};
+  return span + 1;
+}
+
+// Ends the compact check of a container whose closing bracket was read last:
+// whether it is compact, with the mark of its parent (`outer`) back in place
+// and set when the container is not compact.
+bool endCheck(Reader& r, bool outer) {
+  bool compact = !r.lexer.loose;
+  r.lexer.loose = outer || !compact;
+  return compact;
+}
+
 // Moves the members read since `base` into the tree as an object, with a
-// name index after them when the object is large.
-void closeObject(Reader& r, std::size_t base, Parent parent) {
+// name index after them when the object is large. The object began at `begin`;
+// `outer` is its parent's compact mark.
+void closeObject(Reader& r, std::size_t base, Parent parent, const char* begin, bool outer) {
   TRACE_PROC();
   Member* first = r.memberStack.data() + base;
-  std::uint32_t count = mergeRepeatedNames(r, first, static_cast<std::uint32_t>(r.memberStack.size() - base));
+  auto read = static_cast<std::uint32_t>(r.memberStack.size() - base);
+  std::uint32_t count = mergeRepeatedNames(r, first, read);
+  if (count != read) r.lexer.loose = true;
+  bool compact = endCheck(r, outer);
   std::size_t bytes = count * sizeof(Member);
   std::uint32_t slotCount = count > kIndexedAbove ? indexSlots(count) : 0;
-  auto* members =
-      static_cast<Member*>(memory::allocate(r.arena, bytes + slotCount * sizeof(std::uint32_t), alignof(Member)));
-  if (count != 0) std::memcpy(static_cast<void*>(members), first, bytes);
+  Member* members = nullptr;
+  if (count != 0) {
+    members = static_cast<Member*>(allocateBlock(r, bytes + slotCount * sizeof(std::uint32_t), compact, begin));
+    std::memcpy(static_cast<void*>(members), first, bytes);
+  }
   if (slotCount != 0) fillIndex(members, count, reinterpret_cast<std::uint32_t*>(members + count));
   r.memberStack.resize(base);
   Node& out = slotOf(r, parent);
   out.kind = Kind::Object;
   out.numberText = false;
-  out.flag = false;
+  out.flag = compact;
   out.size = count;
-  out.members = count != 0 ? members : nullptr;
+  out.members = members;
 }
 
 void readObject(Reader& r, int level, Parent parent);
@@ -195,11 +233,13 @@ inline bool isOpening(TokenKind kind) { return kind == TokenKind::BeginObject ||
 void readObject(Reader& r, int level, Parent parent) {
   TRACE_PROC();
   if (level > kMaxLevel) fail(r, r.lexer.tokenEnd, "}");
+  const char* begin = r.lexer.tokenEnd - 1;
+  bool outer = std::exchange(r.lexer.loose, false);
   std::size_t base = r.memberStack.size();
   TokenKind t = nextToken(r.lexer);
   while (t != TokenKind::EndObject) {
     if (t != TokenKind::String) fail(r, r.lexer.tokenEnd, "string literal as key");
-    const char* name = memory::copyText(r.arena, r.lexer.text).data();
+    const char* name = stringBytes(r);
     auto nameSize = static_cast<std::uint32_t>(r.lexer.text.size());
     t = nextToken(r.lexer);
     if (t != TokenKind::Colon) fail(r, r.lexer.tokenEnd, ":");
@@ -210,15 +250,21 @@ void readObject(Reader& r, int level, Parent parent) {
     if (isOpening(t)) readContainer(r, t, level + 1, Parent::Object);
     else readScalar(r, t, m.value);
     t = nextToken(r.lexer);
-    if (t == TokenKind::Comma) t = nextToken(r.lexer);
-    else if (t != TokenKind::EndObject) fail(r, r.lexer.tokenEnd, "}");
+    if (t == TokenKind::Comma) {
+      t = nextToken(r.lexer);
+      if (t == TokenKind::EndObject) r.lexer.loose = true;
+    } else if (t != TokenKind::EndObject) {
+      fail(r, r.lexer.tokenEnd, "}");
+    }
   }
-  closeObject(r, base, parent);
+  closeObject(r, base, parent, begin, outer);
 }
 
 void readArray(Reader& r, int level, Parent parent) {
   TRACE_PROC();
   if (level > kMaxLevel) fail(r, r.lexer.tokenEnd, "]");
+  const char* begin = r.lexer.tokenEnd - 1;
+  bool outer = std::exchange(r.lexer.loose, false);
   std::size_t base = r.elementStack.size();
   TokenKind t = nextToken(r.lexer);
   while (t != TokenKind::EndArray) {
@@ -226,20 +272,25 @@ void readArray(Reader& r, int level, Parent parent) {
     if (isOpening(t)) readContainer(r, t, level + 1, Parent::Array);
     else readScalar(r, t, element);
     t = nextToken(r.lexer);
-    if (t == TokenKind::Comma) t = nextToken(r.lexer);
-    else if (t != TokenKind::EndArray) fail(r, r.lexer.tokenEnd, "]");
+    if (t == TokenKind::Comma) {
+      t = nextToken(r.lexer);
+      if (t == TokenKind::EndArray) r.lexer.loose = true;
+    } else if (t != TokenKind::EndArray) {
+      fail(r, r.lexer.tokenEnd, "]");
+    }
   }
+  bool compact = endCheck(r, outer);
   std::size_t count = r.elementStack.size() - base;
   Node* elements = nullptr;
   if (count != 0) {
-    elements = memory::allocateArray<Node>(r.arena, count);
+    elements = static_cast<Node*>(allocateBlock(r, count * sizeof(Node), compact, begin));
     std::memcpy(static_cast<void*>(elements), r.elementStack.data() + base, count * sizeof(Node));
   }
   r.elementStack.resize(base);
   Node& out = slotOf(r, parent);
   out.kind = Kind::Array;
   out.numberText = false;
-  out.flag = false;
+  out.flag = compact;
   out.size = static_cast<std::uint32_t>(count);
   out.elements = elements;
 }

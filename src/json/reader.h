@@ -10,7 +10,10 @@
 
 namespace json {
 
-// Owns the JSON tree of one text: every node, member and text of it.
+// Owns the JSON tree of one text: every node and member of it, and the strings
+// and names decoded from escapes. The other strings and names, the numbers
+// kept as text and the compact texts of objects and arrays (json::sourceText)
+// are views of the text: a tree is read only while its text is alive.
 struct Tree {
   const Node* root = nullptr;
   memory::Arena storage;

@@ -49,30 +49,50 @@ constexpr Escapes makeEscapes() {
 constexpr Escapes kEscapes = makeEscapes();
 constexpr std::size_t kLongestEscape = 6;
 
-// Writes into the string's own storage through a pointer; the string is sized
-// ahead of the writing and cut to what was written at the end.
+// Writes through a pointer into either a string's own storage, sized ahead of
+// the writing and cut to what was written at the end, or a fixed buffer that
+// goes to `emit` whenever it fills.
 struct Sink {
-  std::string& out;
+  std::string* out;  // the string written into, or nullptr
+  EmitPart emit;     // with no string: takes each part written
+  char* begin;
   char* p;
   char* end;
 };
 
+// Opens on at most kOpening bytes of the room the string already has, so that
+// a string kept for reuse with a large capacity is not filled all over for a
+// short text; growing then takes the rest of the capacity before it moves.
+constexpr std::size_t kOpening = 256;
+
+// The buffer of an emitting sink; every reserve but a text's fits it.
+constexpr std::size_t kEmitBuffer = 8192;
+
 Sink openSink(std::string& out) {
   std::size_t used = out.size();
-  out.resize(used + 64 > out.capacity() ? used + 64 : out.capacity());
-  return Sink{out, out.data() + used, out.data() + out.size()};
+  out.resize(std::max(used + 64, std::min(out.capacity(), used + kOpening)));
+  return Sink{&out, nullptr, out.data(), out.data() + used, out.data() + out.size()};
 }
 
-void closeSink(Sink& s) { s.out.resize(static_cast<std::size_t>(s.p - s.out.data())); }
+void closeSink(Sink& s) { s.out->resize(static_cast<std::size_t>(s.p - s.begin)); }
+
+// An emitting sink: hands what it holds to `emit`.
+void emitHeld(Sink& s) {
+  if (s.p != s.begin) s.emit(std::string_view(s.begin, static_cast<std::size_t>(s.p - s.begin)));
+  s.p = s.begin;
+}
 
 void growSink(Sink& s, std::size_t bytes) {
   TRACE_PROC();
-  std::size_t used = static_cast<std::size_t>(s.p - s.out.data());
-  std::size_t size = s.out.size() * 2;
-  if (size < used + bytes) size = used + bytes;
-  s.out.resize(size);
-  s.p = s.out.data() + used;
-  s.end = s.out.data() + s.out.size();
+  if (s.out == nullptr) return emitHeld(s);
+  std::string& out = *s.out;
+  std::size_t used = static_cast<std::size_t>(s.p - s.begin);
+  std::size_t size = std::max(out.size() * 2, used + bytes);
+  if (size > out.capacity() && used + bytes <= out.capacity()) size = out.capacity();
+  out.resize(size);
+  s.begin = out.data();
+  s.p = s.begin + used;
+  s.end = s.begin + out.size();
 }
 
 inline void reserve(Sink& s, std::size_t bytes) {
@@ -85,8 +105,22 @@ inline void put(Sink& s, char c) {
   *s.p++ = c;
 }
 
+// A text beyond the room left: an emitting sink hands one larger than its
+// buffer on as it is, after what it holds.
+void putBeyondRoom(Sink& s, std::string_view text) {
+  if (s.out == nullptr && text.size() > kEmitBuffer) {
+    emitHeld(s);
+    s.emit(text);
+    return;
+  }
+  growSink(s, text.size());
+  std::memcpy(s.p, text.data(), text.size());
+  s.p += text.size();
+}
+
 inline void put(Sink& s, std::string_view text) {
-  reserve(s, text.size());
+  if (static_cast<std::size_t>(s.end - s.p) < text.size()) [[unlikely]]
+    return putBeyondRoom(s, text);
   if (!text.empty()) std::memcpy(s.p, text.data(), text.size());
   s.p += text.size();
 }
@@ -154,9 +188,11 @@ void writeFloat(Sink& s, double value) {
   s.p = formatFloat(s.p, value);
 }
 
-void writeNode(Sink& s, const Node& node, std::vector<Span>* spans) {
-  TRACE_PROC();
-  std::size_t begin = static_cast<std::size_t>(s.p - s.out.data());
+void writeNode(Sink& s, const Node& node);
+
+// A scalar goes out in place; an object or array takes a nested call of its
+// own, so that the calls nest once per level of containers.
+inline void writeValue(Sink& s, const Node& node) {
   switch (node.kind) {
     case Kind::Null: return put(s, "null");
     case Kind::Bool: return put(s, node.flag ? std::string_view("true") : std::string_view("false"));
@@ -169,25 +205,30 @@ void writeNode(Sink& s, const Node& node, std::vector<Span>* spans) {
       if (node.numberText) return put(s, stringText(node));
       return writeString(s, stringText(node));
     case Kind::Object:
-      put(s, '{');
-      for (const Member& m : members(node)) {
-        if (&m != node.members) put(s, ',');
-        writeString(s, memberName(m));
-        put(s, ':');
-        writeNode(s, m.value, spans);
-      }
-      put(s, '}');
-      break;
     case Kind::Array:
-      put(s, '[');
-      for (const Node& e : elements(node)) {
-        if (&e != node.elements) put(s, ',');
-        writeNode(s, e, spans);
-      }
-      put(s, ']');
-      break;
+      if (std::string_view text = sourceText(node); !text.empty()) return put(s, text);
+      return writeNode(s, node);
   }
-  if (spans != nullptr) spans->push_back(Span{&node, begin, static_cast<std::size_t>(s.p - s.out.data())});
+}
+
+void writeNode(Sink& s, const Node& node) {
+  TRACE_PROC();
+  if (node.kind == Kind::Object) {
+    put(s, '{');
+    for (const Member& m : members(node)) {
+      if (&m != node.members) put(s, ',');
+      writeString(s, memberName(m));
+      put(s, ':');
+      writeValue(s, m.value);
+    }
+    return put(s, '}');
+  }
+  put(s, '[');
+  for (const Node& e : elements(node)) {
+    if (&e != node.elements) put(s, ',');
+    writeValue(s, e);
+  }
+  put(s, ']');
 }
 
 }  // namespace
@@ -214,6 +255,33 @@ bool jsonStringUnchanged(std::string_view bytes) {
   return findEscaped(bytes.data(), bytes.data() + bytes.size()) == bytes.data() + bytes.size();
 }
 
+bool stringWrittenAs(std::string_view bytes, std::string_view text) {
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  if (text.data() == p && text.size() == bytes.size()) return findEscaped(p, end) == end;
+  const char* q = text.data();
+  const char* qend = q + text.size();
+  for (;;) {
+    const char* stop = findEscaped(p, end);
+    std::size_t run = static_cast<std::size_t>(stop - p);
+    if (static_cast<std::size_t>(qend - q) < run || std::memcmp(p, q, run) != 0) return false;
+    q += run;
+    if (stop == end) return q == qend;
+    unsigned char c = static_cast<unsigned char>(*stop);
+    std::size_t size = kEscapes.size[c];
+    if (static_cast<std::size_t>(qend - q) < size || std::memcmp(kEscapes.text[c], q, size) != 0) return false;
+    q += size;
+    p = stop + 1;
+  }
+}
+
+bool floatWrittenAs(double value, std::string_view text) {
+  // The float rule writes at most 23 bytes.
+  if (text.size() > 23) return false;
+  char buffer[32];
+  return std::string_view(buffer, static_cast<std::size_t>(formatFloat(buffer, value) - buffer)) == text;
+}
+
 void appendFloat(std::string& out, double value) {
   TRACE_PROC();
   Sink s = openSink(out);
@@ -221,11 +289,19 @@ void appendFloat(std::string& out, double value) {
   closeSink(s);
 }
 
-void appendCompact(std::string& out, const Node& node, std::vector<Span>* spans) {
+void appendCompact(std::string& out, const Node& node) {
   TRACE_PROC();
   Sink s = openSink(out);
-  writeNode(s, node, spans);
+  writeValue(s, node);
   closeSink(s);
+}
+
+void emitCompact(const Node& node, EmitPart emit) {
+  TRACE_PROC();
+  char buffer[kEmitBuffer];
+  Sink s{nullptr, emit, buffer, buffer, buffer + kEmitBuffer};
+  writeValue(s, node);
+  emitHeld(s);
 }
 
 std::string compactText(const Node& node) {
@@ -242,11 +318,13 @@ std::size_t compactLength(const Node& node) {
   switch (node.kind) {
     case Kind::String: return node.numberText ? node.size : stringLength(stringText(node));
     case Kind::Object: {
+      if (std::string_view text = sourceText(node); !text.empty()) return text.size();
       std::size_t length = 2 + (node.size == 0 ? 0 : node.size - 1);
       for (const Member& m : members(node)) length += stringLength(memberName(m)) + 1 + compactLength(m.value);
       return length;
     }
     case Kind::Array: {
+      if (std::string_view text = sourceText(node); !text.empty()) return text.size();
       std::size_t length = 2 + (node.size == 0 ? 0 : node.size - 1);
       for (const Node& e : elements(node)) length += compactLength(e);
       return length;

@@ -3,23 +3,22 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "json/node.h"
 
 namespace json {
 
-// Where the text of one object or array stands in the text written.
-struct Span {
-  const Node* node;
-  std::size_t begin;
-  std::size_t end;
-};
-
-// Appends the compact text of `node`, one nested call per nesting level; when
-// `spans` is given, also lists the span of every object and array written.
-void appendCompact(std::string& out, const Node& node, std::vector<Span>* spans = nullptr);
+// Appends the compact text of `node`, one nested call per nesting level. An
+// object or array whose source bytes are its compact text (json::sourceText)
+// is copied from there, so the text the tree was read from must be alive.
+void appendCompact(std::string& out, const Node& node);
 std::string compactText(const Node& node);
+
+// Hands the compact text of `node` to `emit` in parts, in order, through a
+// buffer of a few kilobytes: what a text costs in memory does not grow with
+// it. A text copied from the source goes out as one part where it is long.
+using EmitPart = void (*)(std::string_view part);
+void emitCompact(const Node& node, EmitPart emit);
 
 // The length of the compact text of `node`, to size a text ahead.
 std::size_t compactLength(const Node& node);
@@ -35,6 +34,12 @@ std::string_view scalarText(const Node& node, char (&buffer)[32]);
 
 // Whether the string rule leaves every byte of `bytes` unchanged.
 bool jsonStringUnchanged(std::string_view bytes);
+
+// Whether the string rule writes `bytes` as exactly `text` (without the quotes).
+bool stringWrittenAs(std::string_view bytes, std::string_view text);
+
+// Whether the float rule writes `value` as exactly `text`.
+bool floatWrittenAs(double value, std::string_view text);
 
 // "%.16g" in the C locale, then ".0" when neither "." nor a letter came out;
 // "nan" for either not-a-number, "inf", "-inf".

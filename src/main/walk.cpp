@@ -1,10 +1,8 @@
 #include "main/walk.h"
 
-#include <optional>
 #include <string>
 
 #include "json/writer.h"
-#include "main/compact_texts.h"
 #include "main/member_text.h"
 #include "main/trace_prefix.h"
 #include "output/output.h"
@@ -23,59 +21,45 @@ std::string joined(std::string_view path, std::string_view separator, std::strin
   return s;
 }
 
-// The texts of the walk that a call belongs to: the caller's, or the call's own
-// when it starts the walk.
-struct WalkTexts {
-  explicit WalkTexts(ContainerTexts* given) : texts(given != nullptr ? *given : own.emplace()) {}
-  WalkTexts(const WalkTexts&) = delete;
-  WalkTexts& operator=(const WalkTexts&) = delete;
-  std::optional<ContainerTexts> own;
-  ContainerTexts& texts;
-};
-
-// The text that a member line shows for `value`, a member of `object`, taken
-// from where it already stands when it can. `bare`: a string that the string
-// rule leaves unchanged, given without its double quotes.
+// The text that a member line shows for `value`, taken from where it already
+// stands when it can. `bare`: a string that the string rule leaves unchanged,
+// given without its double quotes. `written`: no such text; the line writes
+// the value's compact text as it goes out.
 struct ValueText {
   std::string_view text;
   bool bare;
+  bool written;
 };
 
-ValueText valueText(ContainerTexts& texts, const json::Node& value, const json::Node& object, std::string& scratch,
-                    char (&number)[32]) {
+ValueText valueText(const json::Node& value, char (&number)[32]) {
   TRACE_PROC();
   switch (value.kind) {
     case Kind::Object:
     case Kind::Array:
-      if (json::length(value) != 0) return {containerText(texts, value, object), false};
+      if (std::string_view source = json::sourceText(value); !source.empty()) return {source, false, false};
       break;
     case Kind::String:
-      if (value.numberText) return {json::stringText(value), false};
-      if (json::jsonStringUnchanged(json::stringText(value))) return {json::stringText(value), true};
+      if (value.numberText) return {json::stringText(value), false, false};
+      if (json::jsonStringUnchanged(json::stringText(value))) return {json::stringText(value), true, false};
       break;
-    default: return {json::scalarText(value, number), false};
+    default: return {json::scalarText(value, number), false, false};
   }
-  scratch.clear();
-  json::appendCompact(scratch, value);
-  return {scratch, false};
+  return {{}, false, true};
 }
 
 }  // namespace
 
-void main_loop(const json::Node& node, std::int64_t depth, std::string_view path, ContainerTexts* texts) {
+void main_loop(const json::Node& node, std::int64_t depth, std::string_view path) {
   TRACE_PROC();
-  WalkTexts walk(texts);
   if (json::length(node) == 0) return;
   if (node.kind == Kind::Array) {
-    do_array_loop(node, depth, path, "", &walk.texts);
+    do_array_loop(node, depth, path, "");
     return;
   }
   // The walk never changes the tree, so both passes read the member table
   // itself. Each member line carries the member's text form, written as its
-  // pieces: a container's text is a view of the text already written for it,
-  // and a name or string value that escaping leaves unchanged goes out as it is.
+  // pieces: a name or value that escaping leaves unchanged goes out as it is.
   std::string quoted;
-  std::string scalar;
   char number[32];
   for (const json::Member& m : json::members(node)) {
     dbg_ml(depth);
@@ -86,21 +70,28 @@ void main_loop(const json::Node& node, std::int64_t depth, std::string_view path
       appendQuoted(quoted, name);
       name = quoted;
     }
-    ValueText value = valueText(walk.texts, m.value, node, scalar, number);
+    ValueText value = valueText(m.value, number);
     static constexpr std::string_view kBetween[2][2] = {{", val: ", ", val: \""}, {"\", val: ", "\", val: \""}};
-    writeLine({plainName ? "element: (key: \"" : "element: (key: ", name, kBetween[plainName][value.bare], value.text,
-               value.bare ? "\") path: " : ") path: ", path});
+    std::string_view opening = plainName ? "element: (key: \"" : "element: (key: ";
+    if (value.written) {
+      beginLine();
+      for (std::string_view part : {opening, name, kBetween[plainName][false]}) appendToLine(part);
+      json::emitCompact(m.value, appendToLine);
+      for (std::string_view part : {std::string_view(") path: "), path}) appendToLine(part);
+      endLine();
+      continue;
+    }
+    writeLine({opening, name, kBetween[plainName][value.bare], value.text, value.bare ? "\") path: " : ") path: ",
+               path});
   }
   for (const json::Member& m : json::members(node)) {
-    if (m.value.kind == Kind::Object) do_loop(m.value, depth, path, json::memberName(m), &walk.texts);
-    else if (m.value.kind == Kind::Array) do_array_loop(m.value, depth + 1, path, json::memberName(m), &walk.texts);
+    if (m.value.kind == Kind::Object) do_loop(m.value, depth, path, json::memberName(m));
+    else if (m.value.kind == Kind::Array) do_array_loop(m.value, depth + 1, path, json::memberName(m));
   }
 }
 
-void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key,
-             ContainerTexts* texts) {
+void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key) {
   TRACE_PROC();
-  WalkTexts walk(texts);
   std::string objectPath = joined(path, "-", node_key);
   dbg_dl(depth);
   writePiece(objectPath);
@@ -110,14 +101,12 @@ void do_loop(const json::Node& node, std::int64_t depth, std::string_view path, 
   for (const json::Member& m : json::members(node)) {
     dbg_dl(depth);
     writePieces({path, "-", json::memberName(m), " [", json::kindName(m.value.kind), "] \n"});
-    main_loop(m.value, depth + 1, objectPath, &walk.texts);
+    main_loop(m.value, depth + 1, objectPath);
   }
 }
 
-void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key,
-                   ContainerTexts* texts) {
+void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view path, std::string_view node_key) {
   TRACE_PROC();
-  WalkTexts walk(texts);
   dbg_al(depth);
   writeLine({"Key: ", node_key});
   dbg_al(depth);
@@ -129,6 +118,6 @@ void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view 
     dbg_al(depth);
     writeLine({"node : ", "array_node_len: ", Decimal(static_cast<std::int64_t>(json::length(e))), " ,subkind: ",
                json::kindName(e.kind), "mainkind: ", mainKind});
-    main_loop(e, depth + 1, elementPath, &walk.texts);
+    main_loop(e, depth + 1, elementPath);
   }
 }

@@ -36,6 +36,23 @@ void writeLine(std::initializer_list<std::string_view> pieces) {
   stdoutbuf::writeOut();
 }
 
+void beginLine() {
+  TRACE_PROC();
+  lineLock.lock();
+}
+
+void appendToLine(std::string_view part) {
+  TRACE_PROC();
+  put(part.data(), part.size());
+}
+
+void endLine() {
+  TRACE_PROC();
+  put("\n", 1);
+  stdoutbuf::writeOut();
+  lineLock.unlock();
+}
+
 void writePiece(std::string_view text) {
   TRACE_PROC();
   std::size_t written = put(text.data(), text.size());

@@ -20,6 +20,15 @@
 // written out, under the output lock.
 void writeLine(std::initializer_list<std::string_view> pieces);
 
+// One line given in parts, for a line whose text is made as it goes out:
+// beginLine takes the output lock, each appendToLine adds the next part, and
+// endLine adds the newline, writes the buffer out and releases the lock. The
+// parts behave exactly as writeLine's pieces; a line longer than the buffer
+// goes out in several writes.
+void beginLine();
+void appendToLine(std::string_view part);
+void endLine();
+
 // One text, unchanged, into the buffer; a full buffer goes out first, and a
 // text as large as the buffer goes out directly after it. Raises IOError
 // "errno: N `text`" when a write has failed since the last such error,

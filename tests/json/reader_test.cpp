@@ -144,7 +144,8 @@ TEST(JsonReader, Numbers) {
   const std::string zeros(400, '0');
   for (const std::string& token : {"1" + zeros + "e", "-1" + zeros + ".5E+", "0." + zeros + "1e-"})
     EXPECT_EQ(compactOf("[" + token + "]"), "[" + token + "]");
-  json::Tree t = json::readJson("[1,1.5,1e2,\"1\",-,99999999999999999999,1e,1" + zeros + "e]");
+  const std::string text = "[1,1.5,1e2,\"1\",-,99999999999999999999,1e,1" + zeros + "e]";
+  json::Tree t = json::readJson(text);
   const json::Node* e = t.root->elements;
   json::Kind kinds[] = {json::Kind::Int,    json::Kind::Float,  json::Kind::Float,  json::Kind::String,
                         json::Kind::String, json::Kind::String, json::Kind::String, json::Kind::String};
@@ -180,7 +181,8 @@ TEST(JsonReader, FloatsRoundCorrectly) {
   };
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   for (const char* token : tokens) {
-    json::Tree t = json::readJson(std::string("[") + token + "]");
+    const std::string text = std::string("[") + token + "]";
+    json::Tree t = json::readJson(text);
     const json::Node& n = t.root->elements[0];
     ASSERT_EQ(n.kind, json::Kind::Float) << token;
     double expected = strtod_l(token, nullptr, cLocale);
@@ -205,7 +207,8 @@ TEST(JsonReader, IntegersAtTheEdgesOfTheFastRead) {
       {"-", json::Kind::String, 0},
   };
   for (const Case& c : cases) {
-    json::Tree t = json::readJson(std::string("[") + c.token + "]");
+    const std::string text = std::string("[") + c.token + "]";
+    json::Tree t = json::readJson(text);
     const json::Node& n = t.root->elements[0];
     ASSERT_EQ(n.kind, c.kind) << c.token;
     if (c.kind == json::Kind::Int) EXPECT_EQ(n.integer, c.value) << c.token;
@@ -226,6 +229,8 @@ TEST(JsonReader, StringsAndEscapes) {
       {R"("\uD800\u0041")", "\xEF\xBF\xBD" "A"},
       {R"("\u0000")", std::string("\0", 1)},
       {"\"raw\x01\t\n\r\x7F\xFF\"", "raw\x01\t\n\r\x7F\xFF"},
+      // Bytes below 0x20 past the first 16, before and after an escape.
+      {"\"0123456789abcdef\x01\x1F\\n0123456789abcdef\t\"", "0123456789abcdef\x01\x1F\n0123456789abcdef\t"},
       {"\"\"", ""},
   };
   for (const Case& c : cases) {

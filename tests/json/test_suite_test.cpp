@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "json/reader.h"
+#include "json/writer.h"
 #include "main/walk.h"
 #include "output/output.h"
 #include "report/error.h"
+#include "support/spaced_json.h"
 
 namespace {
 
@@ -116,6 +118,37 @@ TEST(JsonTestSuite, EveryFileThroughReaderAndWalk) {
       EXPECT_EQ(ok, !kImplementationDefinedRejected.contains(name)) << name;
     }
   }
+}
+
+// Every object and array of `a` has the compact text of the same one in `b`.
+void expectSameCompactTexts(const json::Node& a, const json::Node& b, const std::string& name) {
+  ASSERT_EQ(a.kind, b.kind) << name;
+  if (a.kind != json::Kind::Object && a.kind != json::Kind::Array) return;
+  EXPECT_EQ(json::compactText(a), json::compactText(b)) << name;
+  ASSERT_EQ(a.size, b.size) << name;
+  for (std::uint32_t i = 0; i < a.size; ++i) {
+    if (a.kind == json::Kind::Object) expectSameCompactTexts(a.members[i].value, b.members[i].value, name);
+    else expectSameCompactTexts(a.elements[i], b.elements[i], name);
+  }
+}
+
+// The compact texts that come from the source are the ones written from the
+// tree: each document against itself with blanks after every structural byte.
+TEST(JsonTestSuite, CompactTextsFromTheSourceAreTheWrittenOnes) {
+  std::filesystem::path dir = std::filesystem::path(TEST_DATA_DIR) / "jsontestsuite/test_parsing";
+  int compared = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) {
+    std::string text = fileText(f.path());
+    std::string spaced = spacedJson(text);
+    try {
+      json::Tree tree = json::readJson(text);
+      json::Tree other = json::readJson(spaced);
+      expectSameCompactTexts(*tree.root, *other.root, f.path().filename().string());
+      ++compared;
+    } catch (const JsonError&) {
+    }
+  }
+  EXPECT_GT(compared, 100);
 }
 
 }  // namespace

@@ -73,6 +73,19 @@ TEST(JsonWriter, FloatRule) {
   for (const Case& c : cases) EXPECT_EQ(floatText(c.value), c.text) << c.text;
 }
 
+// The parts emitCompact hands out, back to back.
+std::string emitted;
+void takePart(std::string_view part) {
+  EXPECT_FALSE(part.empty());
+  emitted += part;
+}
+
+std::string emittedText(const json::Node& node) {
+  emitted.clear();
+  json::emitCompact(node, takePart);
+  return emitted;
+}
+
 TEST(JsonWriter, CompactTextOfEachKind) {
   struct Case {
     const char* in;
@@ -99,7 +112,20 @@ TEST(JsonWriter, CompactTextOfEachKind) {
     EXPECT_EQ(json::compactText(*t.root), c.out) << c.in;
     // The length that sizes texts ahead is exact.
     EXPECT_EQ(json::compactLength(*t.root), std::string_view(c.out).size()) << c.in;
+    EXPECT_EQ(emittedText(*t.root), c.out) << c.in;
   }
+}
+
+// Texts longer than the emitting buffer: many small parts written from the
+// tree, and long ones copied from the source.
+TEST(JsonWriter, EmittedTextLongerThanItsBuffer) {
+  std::string longSource = "[\"" + std::string(20000, 'a') + "\"]";
+  std::string text = "[ \"\\/\", " + longSource + ", \"" + std::string(10000, '\n') + "\"";
+  for (int i = 0; i < 3000; ++i) text += ", [ " + std::to_string(i) + " ], " + longSource.substr(0, 50) + "\"]";
+  text += "]";
+  json::Tree t = json::readJson(text);
+  EXPECT_EQ(emittedText(*t.root), json::compactText(*t.root));
+  EXPECT_GT(emitted.size(), 100000u);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace {
 
 // The text form of the single member of the object `{<member>}`.
 std::string memberTextOf(const std::string& member) {
-  json::Tree t = json::readJson("{" + member + "}");
+  const std::string text = "{" + member + "}";
+  json::Tree t = json::readJson(text);
   const json::Member& m = t.root->members[0];
   return memberText(json::memberName(m), &m.value);
 }

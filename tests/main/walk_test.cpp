@@ -5,9 +5,11 @@
 #include <string>
 
 #include "json/reader.h"
+#include "json/writer.h"
 #include "support/last_line.h"
 #include "support/report_match.h"
 #include "support/reported_run.h"
+#include "support/spaced_json.h"
 
 namespace {
 
@@ -159,6 +161,63 @@ TEST(Walk, EmptyArrayLineIsContinuedByTheNextOutput) {
              "        1[array_loop]Array Length0\n"
              "        1[array_loop]    0[do_loop]H-o\n"
              "    0[do_loop]childs: \n");
+}
+
+// A value that stands compact in the source goes out as it stands there; one
+// that does not is written from the tree, its compact children again from the
+// source. Either way the lines are those of the same document with blanks.
+TEST(Walk, ValuesFromTheSourceAndFromTheTree) {
+  const std::string text =
+      R"({"a":{"b":[1,2],"c":"\/","d":{"e":9.2,"f":[{"g":"\u00e9"}]}},"h":{"i":[1.5,"\n"]},"j":[ 1]})";
+  expectWalk(text,
+             "    0[main_loop]element: (key: \"a\", val: {\"b\":[1,2],\"c\":\"/\",\"d\":{\"e\":9.199999999999999,"
+             "\"f\":[{\"g\":\"\xC3\xA9\"}]}}) path: H\n"
+             "    0[main_loop]element: (key: \"h\", val: {\"i\":[1.5,\"\\n\"]}) path: H\n"
+             "    0[main_loop]element: (key: \"j\", val: [1]) path: H\n"
+             "    0[do_loop]H-a\n"
+             "    0[do_loop]childs: \n"
+             "    0[do_loop]H-b [JArray] \n"
+             "        1[array_loop]Key: \n"
+             "        1[array_loop]Array Length2\n"
+             "        1[array_loop]        1[array_loop]node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n"
+             "        1[array_loop]node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n"
+             "    0[do_loop]H-c [JString] \n"
+             "    0[do_loop]H-d [JObject] \n"
+             "        1[main_loop]element: (key: \"e\", val: 9.199999999999999) path: H-a\n"
+             "        1[main_loop]element: (key: \"f\", val: [{\"g\":\"\xC3\xA9\"}]) path: H-a\n"
+             "            2[array_loop]Key: f\n"
+             "            2[array_loop]Array Length1\n"
+             "            2[array_loop]            2[array_loop]node : array_node_len: 1 ,subkind: "
+             "JObjectmainkind: JArray\n"
+             "                3[main_loop]element: (key: \"g\", val: \"\xC3\xA9\") path: H-a-A-f\n"
+             "    0[do_loop]H-h\n"
+             "    0[do_loop]childs: \n"
+             "    0[do_loop]H-i [JArray] \n"
+             "        1[array_loop]Key: \n"
+             "        1[array_loop]Array Length2\n"
+             "        1[array_loop]        1[array_loop]node : array_node_len: 0 ,subkind: JFloatmainkind: JArray\n"
+             "        1[array_loop]node : array_node_len: 0 ,subkind: JStringmainkind: JArray\n"
+             "        1[array_loop]Key: j\n"
+             "        1[array_loop]Array Length1\n"
+             "        1[array_loop]        1[array_loop]node : array_node_len: 0 ,subkind: JIntmainkind: JArray\n");
+  ChildResult spaced = walk(spacedJson(text));
+  EXPECT_EQ(spaced.out, walk(text).out);
+}
+
+// A value written from the tree that is longer than the output buffer, with
+// long compact children from the source, is the same line as from the tree alone.
+TEST(Walk, LongValueWrittenFromTheTree) {
+  const std::string compact = "[\"" + std::string(70000, 'c') + "\"]";
+  const std::string text = "{\"a\":[\"\\/\"," + compact + ",\"" + std::string(70000, '\t') + "\"]}";
+  ChildResult r = walk(text);
+  const std::string spaced = spacedJson(text);
+  json::Tree t = json::readJson(spaced);
+  const std::string line =
+      "    0[main_loop]element: (key: \"a\", val: " + json::compactText(t.root->members[0].value) + ") path: H\n";
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), line);
+  EXPECT_EQ(r.out, walk(spacedJson(text)).out);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exitStatus, 0);
 }
 
 // The trace prefix of `depth`.

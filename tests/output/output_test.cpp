@@ -18,6 +18,10 @@ namespace {
 // Writes a line and then pieces.
 void linesThenPieces() {
   writeLine({"line ", "one"});
+  beginLine();
+  appendToLine("in ");
+  appendToLine("parts");
+  endLine();
   writePiece("piece");
   writePieceInt(-42);
   writePieces({" a", " b"});
@@ -27,7 +31,7 @@ void linesThenPieces() {
 
 TEST(Output, LinesAndPiecesInCallOrder) {
   ChildResult r = runReported(linesThenPieces);
-  EXPECT_EQ(r.out, "line one\npiece-42 a bcount 7\n\n");
+  EXPECT_EQ(r.out, "line one\nin parts\npiece-42 a bcount 7\n\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exitStatus, 0);
 }
@@ -48,6 +52,33 @@ TEST(Output, WriteFailuresReachTheNextPiece) {
     EXPECT_EQ(r.signal, 0) << c.name;
     EXPECT_TRUE(isReport(r.err, {"writePiece"}, errorLine(c.message, "IOError"))) << c.name;
   }
+}
+
+// A line in parts, also one longer than the buffer, goes out as the line of
+// its pieces would, and fails as it would.
+TEST(Output, ALineInPartsIsTheLineOfItsPieces) {
+  static const std::string big(100000, 'x');
+  auto inParts = [] {
+    writePiece("open ");
+    beginLine();
+    for (std::string_view part : {std::string_view("a"), std::string_view(big), std::string_view("b")})
+      appendToLine(part);
+    endLine();
+    writePiece("after");
+  };
+  auto asLine = [] {
+    writePiece("open ");
+    writeLine({"a", big, "b"});
+    writePiece("after");
+  };
+  for (const ChildOptions& options : {ChildOptions{}, ChildOptions{.stdoutPath = "/dev/full"}}) {
+    ChildResult parts = runReported(inParts, options);
+    ChildResult line = runReported(asLine, options);
+    EXPECT_EQ(parts.out, line.out);
+    EXPECT_EQ(parts.err, line.err);
+    EXPECT_EQ(parts.exitStatus, line.exitStatus);
+  }
+  EXPECT_EQ(runReported(inParts).out, "open a" + big + "b\nafter");
 }
 
 // Once a line has failed, a later line that finds only the stream's error flag
