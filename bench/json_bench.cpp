@@ -31,8 +31,7 @@
 namespace {
 
 std::string pageJson(int listings) {
-  std::ifstream in(std::string(JSON_BENCH_PAGES) + "/listings-" + std::to_string(listings) + ".html",
-                   std::ios::binary);
+  std::ifstream in(std::string(JSON_BENCH_PAGES) + "/listings-" + std::to_string(listings) + ".html", std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   std::string page = s.str();

@@ -3,9 +3,9 @@
 // ending, not a fault) are passed over before that code runs.
 #pragma once
 
-#include <cstddef>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstddef>
 
 #include "html/node.h"
 #include "report/fatal.h"

@@ -125,12 +125,8 @@ std::uint32_t murmurHash3(std::string_view bytes) {
   const unsigned char* tail = data + 4 * blocks;
   std::uint32_t k = 0;
   switch (n & 3) {
-    case 3:
-      k ^= std::uint32_t(tail[2]) << 16;
-      [[fallthrough]];
-    case 2:
-      k ^= std::uint32_t(tail[1]) << 8;
-      [[fallthrough]];
+    case 3: k ^= std::uint32_t(tail[2]) << 16; [[fallthrough]];
+    case 2: k ^= std::uint32_t(tail[1]) << 8; [[fallthrough]];
     case 1:
       k ^= tail[0];
       k *= c1;

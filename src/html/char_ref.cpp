@@ -91,10 +91,8 @@ void decodeReference(std::string_view page, std::size_t at, bool inAttribute, De
   out.length = 0;
   if (at + 1 >= page.size()) return;
   unsigned char next = page[at + 1];
-  if (next == '#')
-    decodeNumeric(page, at, out);
-  else if (text::isAsciiAlphanumeric(next))
-    decodeNamed(page, at, inAttribute, out);
+  if (next == '#') decodeNumeric(page, at, out);
+  else if (text::isAsciiAlphanumeric(next)) decodeNamed(page, at, inAttribute, out);
 }
 
 }  // namespace html

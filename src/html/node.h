@@ -27,8 +27,8 @@ struct Node {
   Node* parent;
   Node* firstChild;
   Node* nextSibling;
-  const Attribute* attributes;   // in attribute-table slot order; null when absent
-  std::uint32_t subtreeEnd;      // one past the position of the last node at or below this one
+  const Attribute* attributes;  // in attribute-table slot order; null when absent
+  std::uint32_t subtreeEnd;     // one past the position of the last node at or below this one
 
   // An element's tag: lower-cased, as the reader stores it.
   std::string_view tag() const { return text; }

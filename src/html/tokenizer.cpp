@@ -131,10 +131,8 @@ std::size_t readComment(Tokenizer& t, std::size_t at) {
   }
   for (std::size_t dash = page.find("--"sv, from); dash != std::string_view::npos; dash = page.find("--"sv, dash + 1)) {
     std::size_t close = 0;
-    if (page.substr(dash + 2, 1) == ">"sv)
-      close = 3;
-    else if (page.substr(dash + 2, 2) == "!>"sv)
-      close = 4;
+    if (page.substr(dash + 2, 1) == ">"sv) close = 3;
+    else if (page.substr(dash + 2, 2) == "!>"sv) close = 4;
     if (close != 0) {
       addLeaf(t.builder, NodeKind::Comment, page.substr(from, dash - from));
       return dash + close;

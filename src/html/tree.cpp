@@ -8,8 +8,7 @@
 
 namespace html {
 
-Tree::Tree(Tree&& other) noexcept
-    : root(std::exchange(other.root, nullptr)), storage(std::move(other.storage)) {}
+Tree::Tree(Tree&& other) noexcept : root(std::exchange(other.root, nullptr)), storage(std::move(other.storage)) {}
 
 Tree& Tree::operator=(Tree&& other) noexcept {
   root = std::exchange(other.root, nullptr);
@@ -78,7 +77,8 @@ std::span<const Node* const> nodesBelow(std::span<const Node* const> nodes, cons
   TRACE_PROC();
   auto first = std::partition_point(nodes.begin(), nodes.end(),
                                     [start](const Node* n) { return n->position <= start->position; });
-  auto end = std::partition_point(first, nodes.end(), [start](const Node* n) { return n->position < start->subtreeEnd; });
+  auto end =
+      std::partition_point(first, nodes.end(), [start](const Node* n) { return n->position < start->subtreeEnd; });
   return {first, end};
 }
 

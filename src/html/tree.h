@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "memory/arena.h"
 #include "html/node.h"
+#include "memory/arena.h"
 
 namespace html {
 

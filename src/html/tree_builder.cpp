@@ -11,8 +11,8 @@ namespace {
 using namespace std::string_view_literals;
 
 bool isVoidElement(std::string_view tag) {
-  static constexpr std::string_view kVoid[] = {"area"sv,  "base"sv, "br"sv,   "col"sv,   "embed"sv,
-                                               "hr"sv,    "img"sv,  "input"sv, "link"sv, "meta"sv,
+  static constexpr std::string_view kVoid[] = {"area"sv,  "base"sv,   "br"sv,    "col"sv,  "embed"sv,
+                                               "hr"sv,    "img"sv,    "input"sv, "link"sv, "meta"sv,
                                                "param"sv, "source"sv, "track"sv, "wbr"sv};
   for (std::string_view v : kVoid)
     if (v == tag) return true;
@@ -60,10 +60,8 @@ void closeDownTo(TreeBuilder& b, std::size_t keep) {
 void append(TreeBuilder& b, Node* child) {
   TreeBuilder::OpenElement& parent = b.open.back();
   child->parent = parent.element;
-  if (parent.lastChild == nullptr)
-    parent.element->firstChild = child;
-  else
-    parent.lastChild->nextSibling = child;
+  if (parent.lastChild == nullptr) parent.element->firstChild = child;
+  else parent.lastChild->nextSibling = child;
   parent.lastChild = child;
   ++parent.element->childCount;
 }
@@ -88,8 +86,8 @@ void addDecodedText(TreeBuilder& b, std::string_view text) {
 
 void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& attributes, bool selfClosed) {
   TRACE_PROC();
-  if (ClosingGroup group = closingGroup(tag); group != ClosingGroup::None && b.open.size() > 1 &&
-                                              closingGroup(b.open.back().element->tag()) == group)
+  if (ClosingGroup group = closingGroup(tag);
+      group != ClosingGroup::None && b.open.size() > 1 && closingGroup(b.open.back().element->tag()) == group)
     closeDownTo(b, b.open.size() - 1);
   Node* element = newNode(b, NodeKind::Element, tag, false);
   if (!attributes.empty()) {

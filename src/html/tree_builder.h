@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "memory/arena.h"
 #include "html/attribute_table.h"
 #include "html/node.h"
+#include "memory/arena.h"
 #include "memory/keyed_hash.h"
 
 namespace html {

@@ -18,10 +18,8 @@ void appendEscaped(std::string& out, std::string_view text, bool apostrophe) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'':
-        if (apostrophe)
-          out += "&apos;";
-        else
-          out += c;
+        if (apostrophe) out += "&apos;";
+        else out += c;
         break;
       default: out += c;
     }
@@ -75,8 +73,7 @@ void appendElement(std::string& out, const Node* e, std::size_t indent, bool new
   for (const Node* c = e->firstChild; c != nullptr; c = c->nextSibling) {
     if (c->kind == NodeKind::Element)
       appendElement(out, c, isInline ? indent : indent + 2, isInline ? false : newlines, previousIsText);
-    else
-      appendLeaf(out, c);
+    else appendLeaf(out, c);
     previousIsText = c->kind == NodeKind::Text;
   }
   if (!isInline) {

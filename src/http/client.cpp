@@ -2,13 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <netdb.h>
+#include <strings.h>
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <netdb.h>
-#include <strings.h>
 #include <new>
 #include <utility>
 
@@ -23,16 +23,16 @@ namespace {
 
 // What one request brings back.
 struct Response {
-  CURL* handle = nullptr;  // the handle it runs on, which knows the status code it read
-  std::string statusLine;  // the last status line received, e.g. "HTTP/1.1 200 OK\r\n"
-  bool headerEnded = false;  // the blank line after the last header arrived
-  bool statusExpected = true;  // the next header line starts a response
-  bool statusNotHttp = false;  // a response began with a line other than "HTTP/..."
-  std::string contentLength;   // the value of the response's first Content-Length header
-  bool lengthsDiffer = false;  // a second Content-Length header gave another value
-  bool lengthInvalid = false;  // a Content-Length header is not a decimal length libcurl reads as written
+  CURL* handle = nullptr;           // the handle it runs on, which knows the status code it read
+  std::string statusLine;           // the last status line received, e.g. "HTTP/1.1 200 OK\r\n"
+  bool headerEnded = false;         // the blank line after the last header arrived
+  bool statusExpected = true;       // the next header line starts a response
+  bool statusNotHttp = false;       // a response began with a line other than "HTTP/..."
+  std::string contentLength;        // the value of the response's first Content-Length header
+  bool lengthsDiffer = false;       // a second Content-Length header gave another value
+  bool lengthInvalid = false;       // a Content-Length header is not a decimal length libcurl reads as written
   bool switchingProtocols = false;  // a 101 response ended its header
-  bool addressesGiven = false;  // libcurl has the host's addresses and must look nothing up
+  bool addressesGiven = false;      // libcurl has the host's addresses and must look nothing up
   std::string body;
 };
 
@@ -224,9 +224,7 @@ long responseCode(CURL* handle) {
   return code;
 }
 
-bool isRedirect(long code) {
-  return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
-}
+bool isRedirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 struct UrlDeleter {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
@@ -277,8 +275,8 @@ std::string redirectTarget(CURL* handle, const Response& response) {
 // the end of the process releases what it holds.
 CURLcode initializeLibcurl() {
   static const CURLcode code =
-      curl_global_init_mem(CURL_GLOBAL_DEFAULT, curl_memory::allocate, curl_memory::release,
-                           curl_memory::reallocate, curl_memory::duplicate, curl_memory::allocateZeroed);
+      curl_global_init_mem(CURL_GLOBAL_DEFAULT, curl_memory::allocate, curl_memory::release, curl_memory::reallocate,
+                           curl_memory::duplicate, curl_memory::allocateZeroed);
   return code;
 }
 
@@ -340,7 +338,7 @@ Client createClient(const ClientSettings& settings) {
   setOption(handle, CURLOPT_CAINFO, trusted.file.empty() ? nullptr : trusted.file.c_str());
   setOption(handle, CURLOPT_CAPATH, trusted.dir.empty() ? nullptr : trusted.dir.c_str());
   setOption(handle, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-  setOption(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);  // less than a byte a second ...
+  setOption(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);                           // less than a byte a second ...
   setOption(handle, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);  // ... for this long
   setOption(handle, CURLOPT_WRITEFUNCTION, takeBody);
   setOption(handle, CURLOPT_HEADERFUNCTION, takeHeader);

@@ -60,7 +60,8 @@ HostLookup lookUpHost(const std::string& url) {
     return lookup;
   }
   // The flags libcurl itself parses a transfer's URL with.
-  CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME);
+  CURLUcode code =
+      curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME);
   if (code == CURLUE_OUT_OF_MEMORY) lookup.failure = EAI_MEMORY;
   if (code != CURLUE_OK) return lookup;
   bool outOfMemory = false;

@@ -7,8 +7,8 @@
 namespace http {
 
 struct HostLookup {
-  std::string host;   // the URL's host as libcurl shows it in messages
-  int failure = 0;    // getaddrinfo's EAI_* code when the lookup failed, else 0
+  std::string host;  // the URL's host as libcurl shows it in messages
+  int failure = 0;   // getaddrinfo's EAI_* code when the lookup failed, else 0
   // The CURLOPT_RESOLVE entry "host:port:address,address,..."; empty when
   // libcurl needs none: an address literal (which libcurl reads without a
   // lookup), a URL it will refuse before any lookup, or a failed lookup.

@@ -74,14 +74,38 @@ TokenKind lexEscapedString(Lexer& lexer, const char* body, const char* backslash
     const char* e = p + 1;
     if (e == end) return invalidAt(lexer, end);
     switch (*e) {
-      case '"': out += '"'; p = e + 1; break;
-      case '\\': out += '\\'; p = e + 1; break;
-      case '/': out += '/'; p = e + 1; break;
-      case 'b': out += '\b'; p = e + 1; break;
-      case 'f': out += '\f'; p = e + 1; break;
-      case 'n': out += '\n'; p = e + 1; break;
-      case 'r': out += '\r'; p = e + 1; break;
-      case 't': out += '\t'; p = e + 1; break;
+      case '"':
+        out += '"';
+        p = e + 1;
+        break;
+      case '\\':
+        out += '\\';
+        p = e + 1;
+        break;
+      case '/':
+        out += '/';
+        p = e + 1;
+        break;
+      case 'b':
+        out += '\b';
+        p = e + 1;
+        break;
+      case 'f':
+        out += '\f';
+        p = e + 1;
+        break;
+      case 'n':
+        out += '\n';
+        p = e + 1;
+        break;
+      case 'r':
+        out += '\r';
+        p = e + 1;
+        break;
+      case 't':
+        out += '\t';
+        p = e + 1;
+        break;
       case 'u': {
         const char* bad = nullptr;
         long cp = readHex4(e + 1, end, bad);

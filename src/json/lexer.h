@@ -33,8 +33,8 @@ enum class TokenKind : std::uint8_t {
 };
 
 struct Lexer {
-  const char* start;    // column 0 of line 1: the text, after a byte-order mark
-  const char* p;        // next byte to read
+  const char* start;  // column 0 of line 1: the text, after a byte-order mark
+  const char* p;      // next byte to read
   const char* end;
   // The token nextToken read last. Its parts live here rather than in a
   // returned record, so that no token is copied through memory.
@@ -142,8 +142,16 @@ inline TokenKind nextToken(Lexer& lexer) {
       case ':': single = TokenKind::Colon; break;
       case '"': return lexString(lexer, p);
       case '-':
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9': return lexNumber(lexer, p);
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9': return lexNumber(lexer, p);
       default:
         if (c == '_' || text::isAsciiAlpha(c)) return lexWord(lexer, p);
         single = TokenKind::Invalid;

@@ -1,9 +1,9 @@
 #include "json/number.h"
 
+#include <locale.h>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 #include "report/call_trace.h"

@@ -245,7 +245,8 @@ std::string_view scalarText(const Node& node, char (&buffer)[32]) {
   switch (node.kind) {
     case Kind::Null: return "null";
     case Kind::Bool: return node.flag ? "true" : "false";
-    case Kind::Int: return {buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + 32, node.integer).ptr - buffer)};
+    case Kind::Int:
+      return {buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + 32, node.integer).ptr - buffer)};
     default: return {buffer, static_cast<std::size_t>(formatFloat(buffer, node.number) - buffer)};
   }
 }

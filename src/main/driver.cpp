@@ -18,11 +18,11 @@ namespace {
 struct RunValues {
   http::Client client;
   std::string url;
-  std::string html;         // the page text as received; the tree and collected texts view it
-  ::html::Tree node;        // the page's element tree
-  DescriptorList entry;     // the two built-in rules with what they collect
+  std::string html;             // the page text as received; the tree and collected texts view it
+  ::html::Tree node;            // the page's element tree
+  DescriptorList entry;         // the two built-in rules with what they collect
   std::string_view jsonString;  // the JSON text, as collected in entry
-  json::Tree jsonNode;      // its JSON tree
+  json::Tree jsonNode;          // its JSON tree
 };
 RunValues run;
 

@@ -9,4 +9,3 @@
 // An absent value shows as "nil".
 void appendMemberText(std::string& out, std::string_view name, const json::Node* value);
 std::string memberText(std::string_view name, const json::Node* value);
-

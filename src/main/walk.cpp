@@ -81,8 +81,8 @@ void main_loop(const json::Node& node, std::int64_t depth, std::string_view path
       endLine();
       continue;
     }
-    writeLine({opening, name, kBetween[plainName][value.bare], value.text, value.bare ? "\") path: " : ") path: ",
-               path});
+    writeLine(
+        {opening, name, kBetween[plainName][value.bare], value.text, value.bare ? "\") path: " : ") path: ", path});
   }
   for (const json::Member& m : json::members(node)) {
     if (m.value.kind == Kind::Object) do_loop(m.value, depth, path, json::memberName(m));
@@ -116,8 +116,8 @@ void do_array_loop(const json::Node& node, std::int64_t depth, std::string_view 
   std::string_view mainKind = json::kindName(node.kind);
   for (const json::Node& e : json::elements(node)) {
     dbg_al(depth);
-    writeLine({"node : ", "array_node_len: ", Decimal(static_cast<std::int64_t>(json::length(e))), " ,subkind: ",
-               json::kindName(e.kind), "mainkind: ", mainKind});
+    writeLine({"node : ", "array_node_len: ", Decimal(static_cast<std::int64_t>(json::length(e))),
+               " ,subkind: ", json::kindName(e.kind), "mainkind: ", mainKind});
     main_loop(e, depth + 1, elementPath);
   }
 }

@@ -1,8 +1,8 @@
 #include "output/standard_descriptors.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 void holdClosedStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

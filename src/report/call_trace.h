@@ -59,6 +59,6 @@ class Entry {
 
 }  // namespace calltrace
 
-#define TRACE_PROC()                                                                    \
+#define TRACE_PROC()                                                                 \
   static constexpr ::calltrace::Frame callTraceFrame_{__FILE__, __LINE__, __func__}; \
   ::calltrace::Entry callTraceEntry_(callTraceFrame_)

@@ -13,7 +13,7 @@ struct Error : std::exception {
   Error(const char* typeName, std::string message);
   const char* what() const noexcept override { return message.c_str(); }
 
-  const char* typeName;                   // shown in the report, e.g. "IOError"
+  const char* typeName;  // shown in the report, e.g. "IOError"
   std::string message;
   std::vector<const calltrace::Frame*> trace;  // outermost call first
 };

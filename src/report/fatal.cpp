@@ -1,9 +1,9 @@
 #include "report/fatal.h"
 
+#include <unistd.h>
 #include <csignal>
 #include <cstring>
 #include <new>
-#include <unistd.h>
 
 #include "report/call_trace.h"
 #include "report/trace_writer.h"

@@ -1,8 +1,8 @@
 #include "report/trace_writer.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace calltrace {
 namespace {

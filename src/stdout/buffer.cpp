@@ -1,7 +1,7 @@
 #include "stdout/buffer.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 namespace stdoutbuf {
 

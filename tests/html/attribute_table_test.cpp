@@ -74,8 +74,8 @@ std::vector<std::string> namesAtHome(const std::string& prefix, std::uint32_t sl
 }
 
 TEST(AttributeTable, HomeSlotsOfCommonNames) {
-  const std::pair<const char*, std::uint32_t> homes[] = {{"src", 0},   {"style", 4}, {"lang", 7},   {"type", 19},
-                                                         {"class", 30}, {"rel", 31},  {"id", 33},     {"alt", 36},
+  const std::pair<const char*, std::uint32_t> homes[] = {{"src", 0},    {"style", 4}, {"lang", 7},   {"type", 19},
+                                                         {"class", 30}, {"rel", 31},  {"id", 33},    {"alt", 36},
                                                          {"href", 46},  {"name", 48}, {"title", 55}, {"height", 55}};
   for (auto [name, slot] : homes) EXPECT_EQ(html::murmurHash3(name) % 64, slot) << name;
 }

@@ -138,9 +138,13 @@ TEST(Reader, BytesPassUnchanged) {
 
 // The tree points into its page, so a page that dies with the call is refused.
 template <typename Page>
-constexpr bool readsHtml = requires { html::readHtml(std::declval<Page>()); };
+constexpr bool readsHtml = requires {
+  html::readHtml(std::declval<Page>());
+};
 template <typename Page>
-constexpr bool readsKeptBytes = requires { html::readHtmlOfKeptBytes(std::declval<Page>()); };
+constexpr bool readsKeptBytes = requires {
+  html::readHtmlOfKeptBytes(std::declval<Page>());
+};
 static_assert(readsHtml<const std::string&> && readsHtml<std::string&>);
 static_assert(!readsHtml<std::string> && !readsHtml<std::string_view> && !readsHtml<const char*>);
 static_assert(readsKeptBytes<std::string_view> && readsKeptBytes<const std::string&>);

@@ -12,8 +12,14 @@ inline void appendTreeDump(std::string& out, const html::Node* n) {
   using html::NodeKind;
   switch (n->kind) {
     case NodeKind::Text: appendQuoted(out, n->text); return;
-    case NodeKind::Comment: out += '!'; appendQuoted(out, n->text); return;
-    case NodeKind::CData: out += 'C'; appendQuoted(out, n->text); return;
+    case NodeKind::Comment:
+      out += '!';
+      appendQuoted(out, n->text);
+      return;
+    case NodeKind::CData:
+      out += 'C';
+      appendQuoted(out, n->text);
+      return;
     case NodeKind::Element: break;
   }
   out += n->tag();

@@ -66,7 +66,8 @@ TEST(TreeSearch, RunsOfAListBelowEachElementMatchTheWalks) {
     elements.push_back(tree.root);
     for (const html::Node* e : elements) {
       for (const char* tag : {"div", "p", "br"})
-        EXPECT_EQ(listOf(html::nodesBelow(html::descendantElements(tree.root, tag), e)), html::descendantElements(e, tag))
+        EXPECT_EQ(listOf(html::nodesBelow(html::descendantElements(tree.root, tag), e)),
+                  html::descendantElements(e, tag))
             << page << " below " << e->tag() << " " << e->position;
       EXPECT_EQ(html::joinedText(html::nodesBelow(texts, e)), html::innerText(e)) << page;
       // A view of the page where the texts are page bytes without a gap.

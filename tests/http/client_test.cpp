@@ -58,10 +58,12 @@ TEST(HttpClient, SendsExactlyHostConnectionAndUserAgentThenClosesWithCloseNotify
   ASSERT_EQ(connection.requests.size(), 1u);
   EXPECT_EQ(connection.requests[0],
             "GET /immobilien/marktplatz/lenzburg/mieten?page=2 HTTP/1.1\r\n"
-            "Host: localhost:" + std::to_string(server.port()) + "\r\n"
-            "Connection: Keep-Alive\r\n"
-            "user-agent: listing-scraper-http/1.0\r\n"
-            "\r\n");
+            "Host: localhost:" +
+                std::to_string(server.port()) +
+                "\r\n"
+                "Connection: Keep-Alive\r\n"
+                "user-agent: listing-scraper-http/1.0\r\n"
+                "\r\n");
   EXPECT_TRUE(connection.closeNotify);
 }
 
@@ -183,10 +185,12 @@ TEST(HttpClient, FollowsARedirectWithoutItsUserInformation) {
     ASSERT_EQ(server.connections()[0].requests.size(), 2u);
     EXPECT_EQ(server.connections()[0].requests[1],
               "GET /x?q=1 HTTP/1.1\r\n"
-              "Host: localhost:" + std::to_string(server.port()) + "\r\n"
-              "Connection: Keep-Alive\r\n"
-              "user-agent: listing-scraper-http/1.0\r\n"
-              "\r\n");
+              "Host: localhost:" +
+                  std::to_string(server.port()) +
+                  "\r\n"
+                  "Connection: Keep-Alive\r\n"
+                  "user-agent: listing-scraper-http/1.0\r\n"
+                  "\r\n");
   }
 }
 
@@ -286,7 +290,8 @@ TEST(HttpClient, TakesOnlyADecimalContentLengthWithinRange) {
   auto env = trustTestCa();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
-    TlsServer server({testPki().localhost, {{"HTTP/1.1 200 OK\r\nContent-Length:" + c.length + "\r\n\r\n" + body, Then::Close}}});
+    TlsServer server(
+        {testPki().localhost, {{"HTTP/1.1 200 OK\r\nContent-Length:" + c.length + "\r\n\r\n" + body, Then::Close}}});
     Fetched fetched = fetch(server.url());
     EXPECT_EQ(fetched.error, c.error);
     EXPECT_EQ(fetched.body, c.error.empty() ? body : "");

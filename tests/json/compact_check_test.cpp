@@ -18,7 +18,10 @@ TEST(CompactCheck, WhichContainersStandCompact) {
     bool compact;
   } cases[] = {
       {R"({"a":[1,-2,0,true,false,null],"b":{},"c":[]})", true},
-      {R"(["\"\\\b\f\n\r\t","\u000b","\u001F","/",")" "\x7F\xC3\xA9" R"("])", true},
+      {R"(["\"\\\b\f\n\r\t","\u000b","\u001F","/",")"
+       "\x7F\xC3\xA9"
+       R"("])",
+       true},
       {R"([1.0,0.5,-0.0,1e+16,1e-05,0.3333333333333333,99999999999999999999,-,1e,1.5E+])", true},
       {R"({"a" :1})", false},
       {"[1 ]", false},

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <bit>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -165,19 +165,49 @@ TEST(JsonReader, Numbers) {
 TEST(JsonReader, FloatsRoundCorrectly) {
   const char* tokens[] = {
       // The exact path and its edges.
-      "0.5", "-0.0", "0e0", "1.", "-.5", "47.3877", "3.19", "9007199254740992.0", "9007199254740993.0",
-      "9007199254740991e22", "9007199254740991e23", "1e22", "1e23", "1e-22", "1e-23", "123456789012345678e-22",
-      "0.0000000000000000000000001", "1234567890123456789.0", "12345678901234567890.0", "00000000000000000000001.5",
+      "0.5",
+      "-0.0",
+      "0e0",
+      "1.",
+      "-.5",
+      "47.3877",
+      "3.19",
+      "9007199254740992.0",
+      "9007199254740993.0",
+      "9007199254740991e22",
+      "9007199254740991e23",
+      "1e22",
+      "1e23",
+      "1e-22",
+      "1e-23",
+      "123456789012345678e-22",
+      "0.0000000000000000000000001",
+      "1234567890123456789.0",
+      "12345678901234567890.0",
+      "00000000000000000000001.5",
       // 17 significant digits and halfway cases between neighbouring doubles.
-      "30.884955752212388", "0.30000000000000004", "9007199254740993e0", "9007199254740995.0",
+      "30.884955752212388",
+      "0.30000000000000004",
+      "9007199254740993e0",
+      "9007199254740995.0",
       "2.00000000000000011102230246251565404236316680908203125",
       "2.00000000000000011102230246251565404236316680908203124",
-      "2.00000000000000011102230246251565404236316680908203126", "1.00000000000000011102230246251565404236316680908203125",
+      "2.00000000000000011102230246251565404236316680908203126",
+      "1.00000000000000011102230246251565404236316680908203125",
       // Subnormals, the smallest normal, and underflow.
-      "4.9406564584124654e-324", "2.4703282292062327e-324", "2.4703282292062328e-324", "2.2250738585072011e-308",
-      "2.2250738585072014e-308", "-1e-400", "0e999999",
+      "4.9406564584124654e-324",
+      "2.4703282292062327e-324",
+      "2.4703282292062328e-324",
+      "2.2250738585072011e-308",
+      "2.2250738585072014e-308",
+      "-1e-400",
+      "0e999999",
       // Near overflow.
-      "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "-1e309", "1e99999999999",
+      "1.7976931348623157e308",
+      "1.7976931348623158e308",
+      "1.7976931348623159e308",
+      "-1e309",
+      "1e99999999999",
   };
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   for (const char* token : tokens) {
@@ -226,7 +256,9 @@ TEST(JsonReader, StringsAndEscapes) {
       {R"("\uD800x")", "\xEF\xBF\xBDx"},
       {R"("\uDC00")", "\xEF\xBF\xBD"},
       {R"("\uD800\uD800\uDC00")", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
-      {R"("\uD800\u0041")", "\xEF\xBF\xBD" "A"},
+      {R"("\uD800\u0041")",
+       "\xEF\xBF\xBD"
+       "A"},
       {R"("\u0000")", std::string("\0", 1)},
       {"\"raw\x01\t\n\r\x7F\xFF\"", "raw\x01\t\n\r\x7F\xFF"},
       // Bytes below 0x20 past the first 16, before and after an escape.
@@ -312,7 +344,8 @@ TEST(JsonReader, KindsLengthsAndMovedTree) {
   json::Tree moved = std::move(t);
   EXPECT_EQ(t.root, nullptr);
   ASSERT_EQ(json::length(*moved.root), 10u);
-  const char* names[] = {"JNull", "JBool", "JBool", "JInt", "JFloat", "JString", "JObject", "JArray", "JObject", "JArray"};
+  const char* names[] = {"JNull",   "JBool",   "JBool",  "JInt",    "JFloat",
+                         "JString", "JObject", "JArray", "JObject", "JArray"};
   std::size_t lengths[] = {0, 0, 0, 0, 0, 0, 2, 3, 0, 0};
   for (std::size_t i = 0; i < 10; ++i) {
     EXPECT_EQ(json::kindName(moved.root->elements[i].kind), names[i]);

@@ -1,14 +1,14 @@
 // The public JSON test suite through the reader and the walk: nothing breaks,
 // valid documents parse, invalid ones fail unless the reader accepts them by
 // design, and the implementation-defined ones go the way listed here.
-#include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 

@@ -57,8 +57,7 @@ TEST(Driver, CompleteRunPrintsTheWholeTraceAndClosesTheConnection) {
   server.finish();
 
   EXPECT_EQ(result.out,
-            urlLines(server.url(kListingPath)) +
-                kExtractionTrace +
+            urlLines(server.url(kListingPath)) + kExtractionTrace +
                 "    0[main_loop]element: (key: \"a\", val: 1) path: H\n"
                 "    0[main_loop]element: (key: \"b\", val: {\"c\":[2]}) path: H\n"
                 "    0[do_loop]H-b\n"
@@ -84,11 +83,7 @@ TEST(Driver, TheJsonTextIsTheFirstScriptsRawText) {
   server.finish();
 
   EXPECT_EQ(result.out,
-            urlLines(server.url(kListingPath)) +
-                "###########\n"
-                + kTestHeader +
-                "0\n"
-                + kScriptJsonHeader +
+            urlLines(server.url(kListingPath)) + "###########\n" + kTestHeader + "0\n" + kScriptJsonHeader +
                 "2\n"
                 "2\n"  // the whitespace run and the rest
                 "c.attrs[key]: application/json\n"
@@ -107,14 +102,9 @@ TEST(Driver, APageWithoutJsonFailsAfterTheWholeExtractionTrace) {
   ChildResult result = runListingInChild(server.url(kListingPath));
   server.finish();
 
-  EXPECT_EQ(result.out,
-            urlLines(server.url(kListingPath)) +
-                "###########\n"
-                + kTestHeader +
-                "0\n"
-                + kScriptJsonHeader +
-                "0\n"
-                "No html_tag specified, return whole context as string\n");
+  EXPECT_EQ(result.out, urlLines(server.url(kListingPath)) + "###########\n" + kTestHeader + "0\n" + kScriptJsonHeader +
+                            "0\n"
+                            "No html_tag specified, return whole context as string\n");
   EXPECT_TRUE(isReport(result.err, {"runListing", "guardedPart", "jsonStage"},
                        errorLine("index out of bounds, the container is empty", "IndexDefect")));
   EXPECT_EQ(result.exitStatus, 1);
@@ -123,7 +113,8 @@ TEST(Driver, APageWithoutJsonFailsAfterTheWholeExtractionTrace) {
 }
 
 TEST(Driver, AJsonTextThatIsNotJsonFailsWithTheReadersMessage) {
-  TlsServer server({testPki().localhost, {{okReply("<body><script type=\"application/json\">{\"a\": 1};</script></body>")}}});
+  TlsServer server(
+      {testPki().localhost, {{okReply("<body><script type=\"application/json\">{\"a\": 1};</script></body>")}}});
   ChildResult result = runListingInChild(server.url(kListingPath));
   server.finish();
 
@@ -143,16 +134,31 @@ TEST(Driver, AFailedFetchPrintsTheUrlLinesThenClosesAndReports) {
     bool closeNotify;  // the handshake completed and the connection was still open at the close
   } cases[] = {
       {"404", testPki().localhost, {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"}, "404 Not Found", true},
-      {"500", testPki().localhost, {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"},
-       "500 Internal Server Error", true},
-      {"cut short", testPki().localhost, {"HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n<html>", Then::CloseAbruptly},
-       "transfer closed with 44 bytes remaining to read", false},
-      {"redirect without Location", testPki().localhost, {"HTTP/1.1 301 Moved Permanently\r\nContent-Length: 0\r\n\r\n"},
-       "301 Moved Permanently: redirect without a Location", true},
-      {"untrusted certificate", testPki().untrusted, {okReply(kPage)},
-       "SSL certificate problem: unable to get local issuer certificate", false},
-      {"certificate for another host", testPki().otherHost, {okReply(kPage)},
-       "SSL: no alternative certificate subject name matches target host name 'localhost'", true},
+      {"500",
+       testPki().localhost,
+       {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"},
+       "500 Internal Server Error",
+       true},
+      {"cut short",
+       testPki().localhost,
+       {"HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n<html>", Then::CloseAbruptly},
+       "transfer closed with 44 bytes remaining to read",
+       false},
+      {"redirect without Location",
+       testPki().localhost,
+       {"HTTP/1.1 301 Moved Permanently\r\nContent-Length: 0\r\n\r\n"},
+       "301 Moved Permanently: redirect without a Location",
+       true},
+      {"untrusted certificate",
+       testPki().untrusted,
+       {okReply(kPage)},
+       "SSL certificate problem: unable to get local issuer certificate",
+       false},
+      {"certificate for another host",
+       testPki().otherHost,
+       {okReply(kPage)},
+       "SSL: no alternative certificate subject name matches target host name 'localhost'",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,8 +174,8 @@ TEST(Driver, AFailedFetchPrintsTheUrlLinesThenClosesAndReports) {
 }
 
 TEST(Driver, WithoutCaCertificatesNothingIsPrinted) {
-  ChildResult result =
-      runListingInChild("https://localhost:1/", {.env = {{"SSL_CERT_FILE", "/nonexistent"}, {"SSL_CERT_DIR", "/nonexistent"}}});
+  ChildResult result = runListingInChild(
+      "https://localhost:1/", {.env = {{"SSL_CERT_FILE", "/nonexistent"}, {"SSL_CERT_DIR", "/nonexistent"}}});
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(isReport(result.err, {"runListing", "createClient"}, httpError("No SSL/TLS CA certificates found.")));
   EXPECT_EQ(result.exitStatus, 1);
@@ -189,11 +195,10 @@ TEST(Driver, RunsOnOneThread) {
   const ChildOptions oneThread{.threadsFail = true};
   {
     SCOPED_TRACE("page after a redirect to a new connection, the host spelled otherwise");
-    std::vector<ServerReply> replies = {
-        {"HTTP/1.1 302 Found\r\nLocation: https://LocalHost:{PORT}" + kListingPath +
-             "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n",
-         Then::Close},
-        {okReply(kPage)}};
+    std::vector<ServerReply> replies = {{"HTTP/1.1 302 Found\r\nLocation: https://LocalHost:{PORT}" + kListingPath +
+                                             "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n",
+                                         Then::Close},
+                                        {okReply(kPage)}};
     TlsServer anywhere({testPki().localhost, replies});
     ChildResult expected = runListingInChild(anywhere.url("/start"));
     anywhere.finish();
@@ -202,7 +207,8 @@ TEST(Driver, RunsOnOneThread) {
     TlsServer server({testPki().localhost, replies});
     ChildResult result = runListingInChild(server.url("/start"), oneThread);
     server.finish();
-    EXPECT_EQ(result.out, urlLines(server.url("/start")) + expected.out.substr(urlLines(anywhere.url("/start")).size()));
+    EXPECT_EQ(result.out,
+              urlLines(server.url("/start")) + expected.out.substr(urlLines(anywhere.url("/start")).size()));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(server.connections().size(), 2u);
@@ -217,8 +223,9 @@ TEST(Driver, RunsOnOneThread) {
   }
   {
     SCOPED_TRACE("redirect to a host that does not resolve");
-    TlsServer server({testPki().localhost, {{"HTTP/1.1 302 Found\r\nLocation: https://No-Such-Host.invalid/x\r\n"
-                                             "Content-Length: 0\r\n\r\n"}}});
+    TlsServer server({testPki().localhost,
+                      {{"HTTP/1.1 302 Found\r\nLocation: https://No-Such-Host.invalid/x\r\n"
+                        "Content-Length: 0\r\n\r\n"}}});
     ChildResult result = runListingInChild(server.url(kListingPath), oneThread);
     server.finish();
     EXPECT_EQ(result.out, urlLines(server.url(kListingPath)));
@@ -234,8 +241,8 @@ TEST(Driver, AStalledServerEndsTheRunAfterTheStallLimit) {
   ChildResult result = runListingInChild(server.url(kListingPath), {}, quick);
   server.finish();
   EXPECT_EQ(result.out, urlLines(server.url(kListingPath)));
-  EXPECT_TRUE(
-      isReport(result.err, kFetch, httpError("Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds")));
+  EXPECT_TRUE(isReport(result.err, kFetch,
+                       httpError("Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds")));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_TRUE(server.connections().at(0).closeNotify);
 }

@@ -34,38 +34,54 @@ TEST(HostileServer, ABrokenResponseEndsTheRunWithTheClientsReport) {
   } cases[] = {
       {"body shorter than declared, then closed",
        {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + kPage, Then::Close},
-       "transfer closed with " + std::to_string(1000 - kPage.size()) + " bytes remaining to read", false},
+       "transfer closed with " + std::to_string(1000 - kPage.size()) + " bytes remaining to read",
+       false},
       {"chunk size not hexadecimal",
        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + kPage + "\r\n0\r\n\r\n"},
-       "Illegal or missing hexadecimal sequence in chunked-encoding", true},
-      {"status line not HTTP", {"ICY 200 OK\r\nContent-Length: 2\r\n\r\nhi"},
-       "Received HTTP/0.9 when not allowed", true},
+       "Illegal or missing hexadecimal sequence in chunked-encoding",
+       true},
+      {"status line not HTTP",
+       {"ICY 200 OK\r\nContent-Length: 2\r\n\r\nhi"},
+       "Received HTTP/0.9 when not allowed",
+       true},
       // libcurl alone would take this for a header line and the response for a 200.
-      {"status line in lower case", {"http/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nhi"},
-       "response status line is not HTTP", true},
+      {"status line in lower case",
+       {"http/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nhi"},
+       "response status line is not HTTP",
+       true},
       {"status line in lower case after an interim response",
        {"HTTP/1.1 100 Continue\r\n\r\nhttp/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nhi"},
-       "response status line is not HTTP", true},
-      {"header line of 1 MB", {"HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\n" + okReply(kPage).substr(17)},
-       "response header line too long", true},
+       "response status line is not HTTP",
+       true},
+      {"header line of 1 MB",
+       {"HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\n" + okReply(kPage).substr(17)},
+       "response header line too long",
+       true},
       {"trailer line of 1 MB",
        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\nX-Big: " + std::string(1 << 20, 'a') +
         "\r\n\r\n"},
-       "response trailer line too long", true},
+       "response trailer line too long",
+       true},
       // libcurl alone would frame the body by the last one.
       {"differing Content-Length headers",
-       {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\ncontent-length:  " + std::to_string(kPage.size()) + "\r\n\r\n" + kPage},
-       "response with differing Content-Length headers", true},
-      {"redirect to a local file", {redirect("file:///etc/passwd", kPage)},
-       "Protocol \"file\" not supported or disabled in libcurl", true},
+       {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\ncontent-length:  " + std::to_string(kPage.size()) + "\r\n\r\n" +
+        kPage},
+       "response with differing Content-Length headers",
+       true},
+      {"redirect to a local file",
+       {redirect("file:///etc/passwd", kPage)},
+       "Protocol \"file\" not supported or disabled in libcurl",
+       true},
       // libcurl alone would read to the close and take the page.
       {"Content-Length beyond any length, then closed",
        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n" + kPage, Then::Close},
-       "response with an invalid Content-Length header", false},
+       "response with an invalid Content-Length header",
+       false},
       // libcurl alone would take what follows the 101 as the page.
       {"unsolicited switch of protocols",
        {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n" + kPage, Then::Close},
-       "101 Switching Protocols", false},
+       "101 Switching Protocols",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,7 +114,8 @@ TEST(HostileServer, RunsThatTakeThePageAsFramed) {
       // HTTP/1.1 frames the body by its declared length: what follows is not
       // part of the page, and the connection is not used again.
       {"the same Content-Length twice",
-       {{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPage.size()) + "\r\n" + okReply(kPage).substr(17)}}, {1}},
+       {{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPage.size()) + "\r\n" + okReply(kPage).substr(17)}},
+       {1}},
       {"body larger than declared", {{okReply(kPage) + "<p>more</p>HTTP/1.1 200 OK\r\n\r\n"}}, {1}},
       // Bytes after a redirect's body are not the answer to the next request:
       // that goes on a new connection.

@@ -53,8 +53,8 @@ PageRun runOn(const std::string& page) {
 }
 
 std::string prologue() {
-  return urlLines("https://localhost:{PORT}" + kListingPath) + "###########\ndescriptor 0 content: " +
-         descriptorText(testRule()) + "\n";
+  return urlLines("https://localhost:{PORT}" + kListingPath) +
+         "###########\ndescriptor 0 content: " + descriptorText(testRule()) + "\n";
 }
 
 std::string withoutPort(std::string text) {
@@ -65,8 +65,8 @@ std::string withoutPort(std::string text) {
 }
 
 TEST(HugePage, ElementsNestedAMillionLevelsDeep) {
-  std::string page = "<body><div class=\"css-19re50j\">" + repeated("<span>", kDeep) +
-                     "<p class=\"css-svet6u\">deep</p>" + kScript;
+  std::string page =
+      "<body><div class=\"css-19re50j\">" + repeated("<span>", kDeep) + "<p class=\"css-svet6u\">deep</p>" + kScript;
   PageRun run = runOn(page);
   EXPECT_EQ(run.result.err, "");
   EXPECT_EQ(run.result.exitStatus, 0);

@@ -46,7 +46,8 @@ TEST(JsonStage, ReadsAViewOfThePageInPlace) {
     std::string_view jsonString;
     json::Tree jsonNode;
     jsonStage(entry, jsonString, jsonNode);
-    if (jsonString.data() != page.data() + 8 || jsonString.size() != 7) std::fputs("jsonString is not the page's", stderr);
+    if (jsonString.data() != page.data() + 8 || jsonString.size() != 7)
+      std::fputs("jsonString is not the page's", stderr);
   });
   EXPECT_EQ(r.out, "    0[main_loop]element: (key: \"a\", val: 1) path: H\n");
   EXPECT_EQ(r.err, "");

@@ -20,11 +20,12 @@ std::string page() {
   for (int i = 0; i < 5000; ++i) json += (i > 0 ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
   json += "}";
   return "<html><body><div class=\"css-19re50j\"><p class=\"css-svet6u\">Wohnung</p></div>"
-         "<script type=\"application/json\">" + json + "</script></body></html>";
+         "<script type=\"application/json\">" +
+         json + "</script></body></html>";
 }
 
 struct Served {
-  ChildResult result;  // its standard output with the server's URL written as "{URL}"
+  ChildResult result;        // its standard output with the server's URL written as "{URL}"
   std::size_t outBytes = 0;  // as received
   bool closeNotify = false;
 };
@@ -36,7 +37,8 @@ Served runWith(const ChildOptions& options) {
   server.finish();
   served.outBytes = served.result.out.size();
   std::string url = server.url(kListingPath);
-  if (std::size_t at = served.result.out.find(url); at != std::string::npos) served.result.out.replace(at, url.size(), "{URL}");
+  if (std::size_t at = served.result.out.find(url); at != std::string::npos)
+    served.result.out.replace(at, url.size(), "{URL}");
   served.closeNotify = server.connections().size() == 1 && server.connections()[0].closeNotify;
   return served;
 }
@@ -54,8 +56,7 @@ TEST(OutputFailureRun, EndsWithThePieceOutputErrorAndClosesTheConnection) {
   } cases[] = {
       {"standard output closed", {.closeStdout = true}, 0, "errno: 9 `Bad file descriptor`"},
       {"full disk", {.stdoutPath = "/dev/full"}, 0, "errno: 28 `No space left on device`"},
-      {"reader exits after 100 bytes", {.pipeReadLimit = 100}, 100,
-       "errno: 32 `Broken pipe`"},
+      {"reader exits after 100 bytes", {.pipeReadLimit = 100}, 100, "errno: 32 `Broken pipe`"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

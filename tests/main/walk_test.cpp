@@ -290,7 +290,8 @@ TEST(Walk, ArrayChainReachesTheCallDepthStop) {
   ChildResult r = walk(text);
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_TRUE(isReport(r.err, {"main_loop", "do_array_loop"}, "Error: call-depth limit of 2000 calls reached\n"));
-  const std::string first = "    0[array_loop]Key: \n    0[array_loop]Array Length1\n    0[array_loop]    0[array_loop]";
+  const std::string first =
+      "    0[array_loop]Key: \n    0[array_loop]Array Length1\n    0[array_loop]    0[array_loop]";
   EXPECT_EQ(r.out.substr(0, first.size()), first);
 }
 

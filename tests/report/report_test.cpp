@@ -16,12 +16,14 @@ int innerLine = 0;
 int outerLine = 0;
 
 void inner() {
-  TRACE_PROC(); innerLine = __LINE__;
+  TRACE_PROC();
+  innerLine = __LINE__ - 1;
   throw IndexError("index out of bounds, the container is empty");
 }
 
 void outer() {
-  TRACE_PROC(); outerLine = __LINE__;
+  TRACE_PROC();
+  outerLine = __LINE__ - 1;
   inner();
 }
 

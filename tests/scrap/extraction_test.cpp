@@ -24,9 +24,15 @@ namespace {
 // Fields 2 to 8, name "r".
 Descriptor rule(std::string html_tag, std::string context_tag, std::string context_attrs, std::string context_key,
                 std::string contains_string, std::string aattrs, std::string attrs_key) {
-  return Descriptor{"r",          std::move(html_tag),        std::move(context_tag),
-                    std::move(context_attrs), std::move(context_key), std::move(contains_string),
-                    std::move(aattrs),        std::move(attrs_key),   {},
+  return Descriptor{"r",
+                    std::move(html_tag),
+                    std::move(context_tag),
+                    std::move(context_attrs),
+                    std::move(context_key),
+                    std::move(contains_string),
+                    std::move(aattrs),
+                    std::move(attrs_key),
+                    {},
                     false};
 }
 

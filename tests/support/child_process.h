@@ -16,7 +16,7 @@ struct ChildOptions {
   int pipeReadLimit = -1;            // >= 0: stdout is a pipe whose reader takes this many bytes, then closes
   std::vector<std::pair<std::string, std::string>> env;  // set in the child, after unsetEnv
   std::vector<std::string> unsetEnv;                     // removed in the child
-  bool threadsFail = false;          // in the child, starting a thread fails with EAGAIN
+  bool threadsFail = false;                              // in the child, starting a thread fails with EAGAIN
 };
 
 struct ChildResult {

@@ -47,7 +47,8 @@ testing::AssertionResult isReport(const std::string& report, const std::vector<s
                                   const std::string& errorLine) {
   if (lastLine(report) != errorLine)
     return testing::AssertionFailure() << "last line is\n  " << lastLine(report) << "not\n  " << errorLine
-                                       << "in the report\n" << report;
+                                       << "in the report\n"
+                                       << report;
   for (const std::string& line : linesBeforeLast(report))
     if (procedureOf(line).empty())
       return testing::AssertionFailure() << "not a call-trace line: " << line << "\nin the report\n" << report;

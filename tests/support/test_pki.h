@@ -12,13 +12,13 @@ struct Identity {
 };
 
 struct TestPki {
-  Identity ca;            // trusted through caFile and caDir
-  Identity otherCa;       // trusted by nobody
-  std::string caFile;     // PEM file holding only the trusted test CA
-  std::string caDir;      // hashed directory holding only the trusted test CA
-  Identity localhost;     // "localhost" and 127.0.0.1, issued by the trusted CA
-  Identity otherHost;     // "other.example" only, issued by the trusted CA
-  Identity untrusted;     // "localhost", issued by a CA nobody trusts
+  Identity ca;         // trusted through caFile and caDir
+  Identity otherCa;    // trusted by nobody
+  std::string caFile;  // PEM file holding only the trusted test CA
+  std::string caDir;   // hashed directory holding only the trusted test CA
+  Identity localhost;  // "localhost" and 127.0.0.1, issued by the trusted CA
+  Identity otherHost;  // "other.example" only, issued by the trusted CA
+  Identity untrusted;  // "localhost", issued by a CA nobody trusts
 };
 
 const TestPki& testPki();
