@@ -8,14 +8,6 @@
 
 namespace html {
 
-Tree::Tree(Tree&& other) noexcept : root(std::exchange(other.root, nullptr)), storage(std::move(other.storage)) {}
-
-Tree& Tree::operator=(Tree&& other) noexcept {
-  root = std::exchange(other.root, nullptr);
-  storage = std::move(other.storage);
-  return *this;
-}
-
 const Node* nextInSubtree(const Node* node, const Node* start) {
   if (node->firstChild != nullptr) return node->firstChild;
   while (node != start) {

@@ -10,21 +10,14 @@
 #include <vector>
 
 #include "html/node.h"
-#include "memory/arena.h"
+#include "memory/arena_tree.h"
 
 namespace html {
 
-// Owns the element tree of one page. Nodes may point into the page text,
-// which must outlive the tree. Tearing the tree down frees its storage blocks
-// in one sweep, without walking the nodes.
-struct Tree {
-  Tree() = default;
-  Tree(Tree&& other) noexcept;
-  Tree& operator=(Tree&& other) noexcept;
-
-  const Node* root = nullptr;  // the synthetic "document", or its only child
-  memory::Arena storage;
-};
+// Owns the element tree of one page; its root is the synthetic "document", or
+// that element's only child. Nodes may point into the page text, which must
+// outlive the tree.
+using Tree = memory::ArenaTree<Node>;
 
 // Every element below `start` whose tag equals `tag` byte for byte, in
 // document order (an element before its descendants), `start` excluded.

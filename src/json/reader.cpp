@@ -18,14 +18,6 @@
 
 namespace json {
 
-Tree::Tree(Tree&& other) noexcept : root(std::exchange(other.root, nullptr)), storage(std::move(other.storage)) {}
-
-Tree& Tree::operator=(Tree&& other) noexcept {
-  root = std::exchange(other.root, nullptr);
-  storage = std::move(other.storage);
-  return *this;
-}
-
 namespace {
 
 struct Reader {

@@ -3,10 +3,11 @@
 // value; keeps a number that does not convert as its text.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "json/node.h"
-#include "memory/arena.h"
+#include "memory/arena_tree.h"
 
 namespace json {
 
@@ -14,19 +15,14 @@ namespace json {
 // and names decoded from escapes. The other strings and names, the numbers
 // kept as text and the compact texts of objects and arrays (json::sourceText)
 // are views of the text: a tree is read only while its text is alive.
-struct Tree {
-  const Node* root = nullptr;
-  memory::Arena storage;
-
-  Tree() = default;
-  Tree(Tree&& other) noexcept;
-  Tree& operator=(Tree&& other) noexcept;
-};
+using Tree = memory::ArenaTree<Node>;
 
 // Deepest level at which a container may open; the top-level value is at 0.
 inline constexpr int kMaxLevel = 1000;
 
 // Raises JsonError "input(L, C) Error: X expected".
 Tree readJson(std::string_view text);
+// A temporary text would leave the tree's views dangling: refused at compile time.
+Tree readJson(std::string&& text) = delete;
 
 }  // namespace json

@@ -292,7 +292,7 @@ TEST(JsonReader, RepeatedNamesKeepFirstPlaceAndLastValue) {
   EXPECT_EQ(json::findMember(*t.root, "k100"), nullptr);
   EXPECT_EQ(json::findMember(*t.root, "K5"), nullptr);
 
-  json::Tree small = json::readJson(R"({"x":1,"y":{}})");
+  json::Tree small = json::readJson(std::string_view(R"({"x":1,"y":{}})"));
   EXPECT_EQ(json::findMember(*small.root, "y")->kind, json::Kind::Object);
   EXPECT_EQ(json::findMember(*small.root, "z"), nullptr);
 }
@@ -340,7 +340,7 @@ TEST(JsonReader, NamesWithEqualHashesStayDistinct) {
 }
 
 TEST(JsonReader, KindsLengthsAndMovedTree) {
-  json::Tree t = json::readJson(R"([null,true,false,1,2.0,"s",{"a":1,"b":2},[1,2,3],{},[]])");
+  json::Tree t = json::readJson(std::string_view(R"([null,true,false,1,2.0,"s",{"a":1,"b":2},[1,2,3],{},[]])"));
   json::Tree moved = std::move(t);
   EXPECT_EQ(t.root, nullptr);
   ASSERT_EQ(json::length(*moved.root), 10u);
@@ -354,5 +354,14 @@ TEST(JsonReader, KindsLengthsAndMovedTree) {
   EXPECT_TRUE(moved.root->elements[1].flag);
   EXPECT_FALSE(moved.root->elements[2].flag);
 }
+
+// Strings, names and compact texts point into the text, so a text that dies
+// with the call is refused.
+template <typename Text>
+constexpr bool readsJson = requires {
+  json::readJson(std::declval<Text>());
+};
+static_assert(readsJson<std::string_view> && readsJson<const std::string&>);
+static_assert(!readsJson<std::string>);
 
 }  // namespace

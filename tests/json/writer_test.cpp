@@ -108,7 +108,7 @@ TEST(JsonWriter, CompactTextOfEachKind) {
       {" { \"a\\n\" : [ 1 , { } , [ ] ] , \"\" : \"\" } ", "{\"a\\n\":[1,{},[]],\"\":\"\"}"},
   };
   for (const Case& c : cases) {
-    json::Tree t = json::readJson(c.in);
+    json::Tree t = json::readJson(std::string_view(c.in));
     EXPECT_EQ(json::compactText(*t.root), c.out) << c.in;
     // The length that sizes texts ahead is exact.
     EXPECT_EQ(json::compactLength(*t.root), std::string_view(c.out).size()) << c.in;

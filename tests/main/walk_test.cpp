@@ -66,9 +66,9 @@ TEST(Walk, TopLevelArray) {
 
 TEST(Walk, ObjectAndArraySteps) {
   ChildResult r = runInChild([] {
-    json::Tree object = json::readJson(R"({"c":2,"f":{}})");
-    json::Tree array = json::readJson("[3,{}]");
-    json::Tree empty = json::readJson("[]");
+    json::Tree object = json::readJson(std::string_view(R"({"c":2,"f":{}})"));
+    json::Tree array = json::readJson(std::string_view("[3,{}]"));
+    json::Tree empty = json::readJson(std::string_view("[]"));
     do_loop(*object.root, 0, "H", "b");
     do_array_loop(*array.root, 1, "H", "d");
     do_array_loop(*empty.root, 1, "H", "z");
