@@ -21,6 +21,10 @@ constexpr std::array<char, kBlankRun> kBlanks = [] {
 
 void writePrefix(std::int64_t depth, std::string_view tag) {
   TRACE_PROC();
+  if (depth < kBlankRun / 4) {
+    std::size_t blanks = depth < 0 ? 0 : static_cast<std::size_t>(4 * (depth + 1));
+    if (putPiecesInRoom({std::string_view(kBlanks.data(), blanks), Decimal(depth), tag})) return;
+  }
   for (std::int64_t blanks = depth < 0 ? 0 : 4 * (depth + 1); blanks > 0; blanks -= kBlankRun)
     writePiece(std::string_view(kBlanks.data(), static_cast<std::size_t>(std::min(blanks, kBlankRun))));
   writePieceInt(depth);

@@ -62,8 +62,23 @@ void writePiece(std::string_view text) {
     throw IOError("cannot write string to file");
 }
 
+bool putPiecesInRoom(std::initializer_list<std::string_view> texts) {
+  TRACE_PROC();
+  std::size_t total = 0;
+  for (std::string_view t : texts) total += t.size();
+  if (buffer.failed || total > stdoutbuf::kSize - buffer.used) return false;
+  char* p = buffer.bytes + buffer.used;
+  for (std::string_view t : texts) {
+    if (!t.empty()) std::memcpy(p, t.data(), t.size());
+    p += t.size();
+  }
+  buffer.used += total;
+  return true;
+}
+
 void writePieces(std::initializer_list<std::string_view> texts) {
   TRACE_PROC();
+  if (putPiecesInRoom(texts)) return;
   for (std::string_view t : texts) writePiece(t);
 }
 

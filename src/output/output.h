@@ -38,6 +38,12 @@ void writePiece(std::string_view text);
 // Several texts as consecutive pieces; the first failure stops the call.
 void writePieces(std::initializer_list<std::string_view> texts);
 
+// The texts back to back into the buffer, as writePiece would put them one by
+// one, when that needs no write and so cannot fail: no failure is pending and
+// the buffer has room for all of them. Returns false, having taken nothing,
+// otherwise. Its frame stands where a writePiece's would.
+bool putPiecesInRoom(std::initializer_list<std::string_view> texts);
+
 // An integer in decimal as one piece; tested for failure only when its own
 // write fails.
 void writePieceInt(std::int64_t value);
