@@ -1,6 +1,7 @@
 #include "html/tree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "report/call_trace.h"
@@ -21,8 +22,20 @@ std::vector<const Node*> descendantElements(const Node* start, std::string_view 
   TRACE_PROC();
   if (start->kind != NodeKind::Element) throw HtmlError("the start node of the element search is not an element");
   std::vector<const Node*> found;
-  for (const Node* n = nextInSubtree(start, start); n != nullptr; n = nextInSubtree(n, start))
-    if (n->kind == NodeKind::Element && n->tag() == tag) found.push_back(n);
+  // The elements of one tag share one copy of its name (the tree builder's tag
+  // table), so after the first match the rest are known by their pointer; the
+  // others mostly differ in length or first byte.
+  const char* matched = nullptr;
+  for (const Node* n = nextInSubtree(start, start); n != nullptr; n = nextInSubtree(n, start)) {
+    if (n->kind != NodeKind::Element) continue;
+    std::string_view t = n->tag();
+    if (t.size() != tag.size()) continue;
+    if (!tag.empty() && t.data() != matched) {
+      if (t[0] != tag[0] || std::memcmp(t.data(), tag.data(), tag.size()) != 0) continue;
+      matched = t.data();
+    }
+    found.push_back(n);
+  }
   return found;
 }
 

@@ -42,8 +42,7 @@ Node* newNode(TreeBuilder& b, NodeKind kind, std::string_view text, bool pageTex
   return n;
 }
 
-void pushOpen(TreeBuilder& b, Node* element) {
-  std::uint32_t& count = b.openCount[element->text];
+void pushOpen(TreeBuilder& b, Node* element, std::uint32_t& count) {
   ++count;
   b.open.push_back({element, nullptr, &count});
 }
@@ -86,6 +85,8 @@ void addDecodedText(TreeBuilder& b, std::string_view text) {
 
 void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& attributes, bool selfClosed) {
   TRACE_PROC();
+  auto entry = b.openCount.try_emplace(tag, 0).first;
+  tag = entry->first;
   if (ClosingGroup group = closingGroup(tag);
       group != ClosingGroup::None && b.open.size() > 1 && closingGroup(b.open.back().element->tag()) == group)
     closeDownTo(b, b.open.size() - 1);
@@ -98,7 +99,7 @@ void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& a
     element->attributeCount = static_cast<std::uint32_t>(attributes.size());
   }
   append(b, element);
-  if (!selfClosed && !isVoidElement(tag)) pushOpen(b, element);
+  if (!selfClosed && !isVoidElement(tag)) pushOpen(b, element, entry->second);
 }
 
 void addEndTag(TreeBuilder& b, std::string_view tag) {

@@ -15,7 +15,7 @@
 
 namespace html {
 
-// Tag names come from the page, so the open counts hash them with the keyed hash.
+// Tag names come from the page, so the tag table hashes them with the keyed hash.
 struct TagNameHash {
   std::size_t operator()(std::string_view tag) const { return memory::keyedHash(tag); }
 };
@@ -32,8 +32,11 @@ struct TreeBuilder {
   memory::Arena& arena;
   Node* document;
   std::vector<OpenElement> open;  // open[0] is the synthetic "document", which no end tag closes
-  // How many elements of each tag are open, so that an end tag without an open
-  // element of its name is dropped at once instead of searching the whole stack.
+  // Every distinct tag of the page, with how many elements of it are open, so
+  // that an end tag without an open element of its name is dropped at once
+  // instead of searching the whole stack. Elements take their tag from its key,
+  // so the elements of one tag share one copy of the name: a search of a tag
+  // compares its few hot copies, not bytes all over the page.
   std::unordered_map<std::string_view, std::uint32_t, TagNameHash> openCount;
   AttributeSlots slots;
   std::uint32_t nodeCount = 0;  // the position of the next node
