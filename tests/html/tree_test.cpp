@@ -32,6 +32,27 @@ TEST(TreeSearch, DocumentOrderStartExcluded) {
   EXPECT_TRUE(html::descendantElements(html::descendantElements(tree.root, "div")[2], "div").empty());
 }
 
+// The page writes a tag in several cases and among tags of the same length
+// or first byte; the search finds exactly its elements, whichever comes first.
+TEST(TreeSearch, TagWrittenInAnyCaseAmongLookAlikes) {
+  std::string page =
+      "<body><nav id=0></nav><DIV id=1></DIV><dim id=2></dim><div id=3><Div id=4></Div></div>"
+      "<img id=5><dIv id=6 /><d id=7></d><divs id=8></divs></body>";
+  html::Tree tree = html::readHtml(page);
+  auto ids = [&](std::string_view tag) {
+    std::string out;
+    for (const html::Node* n : html::descendantElements(tree.root, tag)) out += html::attributeValue(n, "id");
+    return out;
+  };
+  EXPECT_EQ(ids("div"), "1346");
+  EXPECT_EQ(ids("dim"), "2");
+  EXPECT_EQ(ids("nav"), "0");
+  EXPECT_EQ(ids("img"), "5");
+  EXPECT_EQ(ids("d"), "7");
+  EXPECT_EQ(ids("divs"), "8");
+  EXPECT_EQ(ids("dive"), "");
+}
+
 // Every node below `start`, in document order.
 std::vector<const html::Node*> nodesOf(const html::Node* start, html::NodeKind kind) {
   std::vector<const html::Node*> out;
