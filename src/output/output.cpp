@@ -16,6 +16,12 @@ using stdoutbuf::put;
 // Held by line output for one whole line.
 std::mutex lineLock;
 
+// A line's end: the newline, then the buffer written out with it.
+void finishLine() {
+  put("\n", 1);
+  stdoutbuf::writeOut();
+}
+
 [[noreturn]] void raiseWriteError() {
   buffer.failed = false;
   std::string message = "errno: ";
@@ -32,8 +38,7 @@ void writeLine(std::initializer_list<std::string_view> pieces) {
   TRACE_PROC();
   std::lock_guard<std::mutex> hold(lineLock);
   for (std::string_view p : pieces) put(p.data(), p.size());
-  put("\n", 1);
-  stdoutbuf::writeOut();
+  finishLine();
 }
 
 void beginLine() {
@@ -48,8 +53,7 @@ void appendToLine(std::string_view part) {
 
 void endLine() {
   TRACE_PROC();
-  put("\n", 1);
-  stdoutbuf::writeOut();
+  finishLine();
   lineLock.unlock();
 }
 
