@@ -15,6 +15,7 @@
 #include "http/ca_source.h"
 #include "http/curl_memory.h"
 #include "http/host_lookup.h"
+#include "http/parsed_url.h"
 #include "report/error.h"
 #include "report/fatal.h"
 
@@ -226,16 +227,12 @@ long responseCode(CURL* handle) {
 
 bool isRedirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
 // target without its user information: libcurl would send a user name and
 // password given in a URL as an Authorization header. A URL that libcurl's
 // parser cannot read, or that has none, is returned as it is.
 std::string withoutUserInfo(const char* target) {
   TRACE_PROC();
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  ParsedUrl url(curl_url());
   if (url == nullptr) outOfMemory();
   CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, target, CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME);
   if (code == CURLUE_OUT_OF_MEMORY) outOfMemory();

@@ -8,14 +8,12 @@
 
 #include <memory>
 
+#include "http/parsed_url.h"
 #include "report/error.h"
 
 namespace http {
 namespace {
 
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
 struct AddressesDeleter {
   void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
@@ -54,7 +52,7 @@ std::string addressText(const addrinfo& item) {
 HostLookup lookUpHost(const std::string& url) {
   TRACE_PROC();
   HostLookup lookup;
-  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  ParsedUrl parsed(curl_url());
   if (parsed == nullptr) {
     lookup.failure = EAI_MEMORY;
     return lookup;
