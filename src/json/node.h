@@ -38,9 +38,11 @@ struct Member {
   Node value;
 };
 
-// Where the source bytes of a non-empty container with `flag` set stand, just
-// before its block of children. Those bytes are the container's compact JSON
-// text (json/writer.h), so the text is a view of the source.
+// The span just before the block of children of every non-empty container.
+// With `flag` set it holds where the container's source bytes stand, which are
+// its compact JSON text (json/writer.h), so the text is a view of the source.
+// Without, it holds where json::renderCompactTexts put that text, or nothing
+// (a null begin) before it ran.
 struct SourceSpan {
   const char* begin;
   std::size_t size;
@@ -59,6 +61,16 @@ inline std::size_t length(const Node& node) {
 // object or array, and every other kind). The text must still be alive.
 inline std::string_view sourceText(const Node& node) {
   if ((node.kind != Kind::Object && node.kind != Kind::Array) || !node.flag || node.size == 0) return {};
+  const void* block = node.kind == Kind::Object ? static_cast<const void*>(node.members) : node.elements;
+  const SourceSpan& span = static_cast<const SourceSpan*>(block)[-1];
+  return {span.begin, span.size};
+}
+
+// The compact JSON text of an object or array wherever it already stands: in
+// the source, or where json::renderCompactTexts put it. An empty view when it
+// stands nowhere yet (and for an empty object or array, and every other kind).
+inline std::string_view compactView(const Node& node) {
+  if ((node.kind != Kind::Object && node.kind != Kind::Array) || node.size == 0) return {};
   const void* block = node.kind == Kind::Object ? static_cast<const void*>(node.members) : node.elements;
   const SourceSpan& span = static_cast<const SourceSpan*>(block)[-1];
   return {span.begin, span.size};

@@ -160,12 +160,12 @@ std::uint32_t mergeRepeatedNames(Reader& r, Member* first, std::uint32_t count) 
 
 static_assert(alignof(Member) == alignof(Node) && sizeof(SourceSpan) % alignof(Member) == 0);
 
-// Storage for a container's block of `bytes` (not 0), after the span of its
-// source from `begin` to the lexer's last token when it is compact there.
+// Storage for a container's block of `bytes` (not 0), after its span: the
+// source from `begin` to the lexer's last token when it is compact there, an
+// empty span for json::renderCompactTexts to fill otherwise.
 void* allocateBlock(Reader& r, std::size_t bytes, bool compact, const char* begin) {
-  if (!compact) return memory::allocate(r.arena, bytes, alignof(Member));
   auto* span = static_cast<SourceSpan*>(memory::allocate(r.arena, sizeof(SourceSpan) + bytes, alignof(Member)));
-  *span = SourceSpan{begin, static_cast<std::size_t>(r.lexer.tokenEnd - begin)};
+  *span = compact ? SourceSpan{begin, static_cast<std::size_t>(r.lexer.tokenEnd - begin)} : SourceSpan{nullptr, 0};
   return span + 1;
 }
 

@@ -54,10 +54,14 @@ constexpr std::size_t kLongestEscape = 6;
 // goes to `emit` whenever it fills.
 struct Sink {
   std::string* out;  // the string written into, or nullptr
-  EmitPart emit;     // with no string: takes each part written
+  EmitPart emit;     // with no string: takes each part written; with neither,
+                     // storage sized ahead for all that goes in
   char* begin;
   char* p;
   char* end;
+  // A rendering sink: each object and array written keeps where its text went,
+  // and the storage comes from this arena.
+  memory::Arena* rendering = nullptr;
 };
 
 // Opens on at most kOpening bytes of the room the string already has, so that
@@ -82,8 +86,22 @@ void emitHeld(Sink& s) {
   s.p = s.begin;
 }
 
+// Storage that a rendering sink moves on to, with what it holds, when its
+// texts come out larger than foreseen. The texts already kept stay where they
+// are, in the old storage, which the arena keeps.
+void growRendering(Sink& s, std::size_t bytes) {
+  std::size_t used = static_cast<std::size_t>(s.p - s.begin);
+  std::size_t size = std::max(2 * static_cast<std::size_t>(s.end - s.begin), used + bytes);
+  char* storage = memory::allocateArray<char>(*s.rendering, size);
+  std::memcpy(storage, s.begin, used);
+  s.begin = storage;
+  s.p = storage + used;
+  s.end = storage + size;
+}
+
 void growSink(Sink& s, std::size_t bytes) {
   TRACE_PROC();
+  if (s.rendering != nullptr) return growRendering(s, bytes);
   if (s.out == nullptr) return emitHeld(s);
   std::string& out = *s.out;
   std::size_t used = static_cast<std::size_t>(s.p - s.begin);
@@ -206,13 +224,21 @@ inline void writeValue(Sink& s, const Node& node) {
       return writeString(s, stringText(node));
     case Kind::Object:
     case Kind::Array:
-      if (std::string_view text = sourceText(node); !text.empty()) return put(s, text);
+      if (std::string_view text = compactView(node); !text.empty()) return put(s, text);
       return writeNode(s, node);
   }
 }
 
+// The span slot before the block of a non-empty object or array. The tree is
+// read-only to everyone else; only a rendering sink fills these slots.
+SourceSpan& spanSlot(const Node& node) {
+  const void* block = node.kind == Kind::Object ? static_cast<const void*>(node.members) : node.elements;
+  return const_cast<SourceSpan*>(static_cast<const SourceSpan*>(block))[-1];
+}
+
 void writeNode(Sink& s, const Node& node) {
   TRACE_PROC();
+  auto start = static_cast<std::size_t>(s.p - s.begin);  // an offset: the storage may move
   if (node.kind == Kind::Object) {
     put(s, '{');
     for (const Member& m : members(node)) {
@@ -221,14 +247,17 @@ void writeNode(Sink& s, const Node& node) {
       put(s, ':');
       writeValue(s, m.value);
     }
-    return put(s, '}');
+    put(s, '}');
+  } else {
+    put(s, '[');
+    for (const Node& e : elements(node)) {
+      if (&e != node.elements) put(s, ',');
+      writeValue(s, e);
+    }
+    put(s, ']');
   }
-  put(s, '[');
-  for (const Node& e : elements(node)) {
-    if (&e != node.elements) put(s, ',');
-    writeValue(s, e);
-  }
-  put(s, ']');
+  if (s.rendering != nullptr && node.size != 0)
+    spanSlot(node) = SourceSpan{s.begin + start, static_cast<std::size_t>(s.p - s.begin) - start};
 }
 
 }  // namespace
@@ -305,6 +334,18 @@ void emitCompact(const Node& node, EmitPart emit) {
   emitHeld(s);
 }
 
+void renderCompactTexts(const Node& root, std::size_t sourceSize, memory::Arena& storage) {
+  TRACE_PROC();
+  if (root.kind != Kind::Object && root.kind != Kind::Array) return;
+  if (!compactView(root).empty() || root.size == 0) return;
+  // A compact text is seldom much longer than its source; beyond, the
+  // storage grows (growRendering). 64 bytes cover every reserve of a write.
+  std::size_t size = sourceSize + sourceSize / 8 + 64;
+  char* text = memory::allocateArray<char>(storage, size);
+  Sink s{nullptr, nullptr, text, text, text + size, &storage};
+  writeNode(s, root);
+}
+
 std::string compactText(const Node& node) {
   TRACE_PROC();
   std::string out;
@@ -319,13 +360,13 @@ std::size_t compactLength(const Node& node) {
   switch (node.kind) {
     case Kind::String: return node.numberText ? node.size : stringLength(stringText(node));
     case Kind::Object: {
-      if (std::string_view text = sourceText(node); !text.empty()) return text.size();
+      if (std::string_view text = compactView(node); !text.empty()) return text.size();
       std::size_t length = 2 + (node.size == 0 ? 0 : node.size - 1);
       for (const Member& m : members(node)) length += stringLength(memberName(m)) + 1 + compactLength(m.value);
       return length;
     }
     case Kind::Array: {
-      if (std::string_view text = sourceText(node); !text.empty()) return text.size();
+      if (std::string_view text = compactView(node); !text.empty()) return text.size();
       std::size_t length = 2 + (node.size == 0 ? 0 : node.size - 1);
       for (const Node& e : elements(node)) length += compactLength(e);
       return length;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "json/node.h"
+#include "memory/arena.h"
 
 namespace json {
 
@@ -19,6 +20,14 @@ std::string compactText(const Node& node);
 // it. A text copied from the source goes out as one part where it is long.
 using EmitPart = void (*)(std::string_view part);
 void emitCompact(const Node& node, EmitPart emit);
+
+// Renders, once, the compact text of every object and array at and below
+// `root` that does not stand compact in its source, into `storage`, so that
+// json::compactView finds each of them there from then on. The text of such a
+// container holds the texts of those inside it, so one text serves them all.
+// `sourceSize`, the length of the text the tree was read from, sizes the
+// storage ahead.
+void renderCompactTexts(const Node& root, std::size_t sourceSize, memory::Arena& storage);
 
 // The length of the compact text of `node`, to size a text ahead.
 std::size_t compactLength(const Node& node);

@@ -7,6 +7,7 @@
 #include "json/reader.h"
 #include "main/builtin_rules.h"
 #include "main/json_stage.h"
+#include "memory/freed_blocks.h"
 #include "output/output.h"
 #include "report/error.h"
 #include "scrap/descriptor.h"
@@ -35,11 +36,15 @@ void release(Value& value) {
 // Steps 3 to 8; an error stops them at once.
 void guardedPart() {
   TRACE_PROC();
+  memory::keepFreedBlocks();
   run.html = http::get(run.client, run.url);
   run.node = html::readHtml(run.html);
   run.entry = builtInRules();
   writeLine({"###########"});
   getEntryFromHtml(run.entry, run.node.root);
+  // Nothing reads the element tree after the extraction: the collected texts
+  // are views of the page or copies. Its storage goes before the JSON tree's.
+  release(run.node);
   jsonStage(run.entry, run.jsonString, run.jsonNode);
 }
 

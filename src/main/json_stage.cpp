@@ -1,5 +1,6 @@
 #include "main/json_stage.h"
 
+#include "json/writer.h"
 #include "main/walk.h"
 #include "report/call_trace.h"
 #include "report/error.h"
@@ -15,5 +16,8 @@ void jsonStage(const DescriptorList& entry, std::string_view& jsonString, json::
   if (entry.size() < 2 || entry[1].content.empty()) throw IndexError("index out of bounds, the container is empty");
   jsonString = cleanJsonText(entry[1].content.front().text());
   jsonNode = json::readJson(jsonString);
+  // Each member line shows its value's compact text, and a value stands inside
+  // each of the containers above it: rendered once, every text is a view.
+  json::renderCompactTexts(*jsonNode.root, jsonString.size(), jsonNode.storage);
   main_loop(*jsonNode.root, 0, "H");
 }

@@ -36,7 +36,7 @@ ValueText valueText(const json::Node& value, char (&number)[32]) {
   switch (value.kind) {
     case Kind::Object:
     case Kind::Array:
-      if (std::string_view source = json::sourceText(value); !source.empty()) return {source, false, false};
+      if (std::string_view source = json::compactView(value); !source.empty()) return {source, false, false};
       break;
     case Kind::String:
       if (value.numberText) return {json::stringText(value), false, false};

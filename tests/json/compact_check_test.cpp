@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "json/reader.h"
 #include "json/writer.h"
@@ -80,3 +82,49 @@ TEST(CompactCheck, CompactChildrenOfAContainerThatIsNot) {
 }
 
 }  // namespace
+
+// Every object and array of `node`'s subtree, with its compact text as the
+// writer writes it before any rendering.
+void collectContainers(const json::Node& node, std::vector<std::pair<const json::Node*, std::string>>& out) {
+  if (node.kind != json::Kind::Object && node.kind != json::Kind::Array) return;
+  out.emplace_back(&node, json::compactText(node));
+  if (node.kind == json::Kind::Object)
+    for (const json::Member& m : json::members(node)) collectContainers(m.value, out);
+  else
+    for (const json::Node& e : json::elements(node)) collectContainers(e, out);
+}
+
+// After rendering, every non-empty object and array has its compact text as a
+// view, the same bytes the writer wrote before; containers that stood compact
+// keep their view of the source. A size foreseen too small makes the storage
+// grow on the way, with the texts kept before the move still in place.
+TEST(CompactCheck, RenderedTextsAreTheWrittenOnes) {
+  const std::string texts[] = {
+      R"({"a":[1,-2,0,true,false,null],"b":{},"c":[]})",
+      R"([[1],[ 2,[3]],{"a" :{"b":"\u00e9"}},[],{"k":"\/","v":{"w":0}},[1.50, "x\u0001"]])",
+      R"({"deep":[[[[{"x":[1e5,2E-3,{"y":"\n\t\u001f"}]}]]]],"z":{"a":1,"a":2}})",
+      "[\"\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\"]",
+  };
+  for (const std::string& text : texts) {
+    for (const std::string& source : {text, spacedJson(text)}) {
+      for (std::size_t foreseen : {source.size(), std::size_t{0}}) {
+        SCOPED_TRACE(source + " foreseen " + std::to_string(foreseen));
+        json::Tree t = json::readJson(source);
+        std::vector<std::pair<const json::Node*, std::string>> containers;
+        collectContainers(*t.root, containers);
+        std::vector<std::string_view> sources;
+        for (const auto& [node, written] : containers) sources.push_back(json::sourceText(*node));
+        json::renderCompactTexts(*t.root, foreseen, t.storage);
+        for (std::size_t i = 0; i < containers.size(); ++i) {
+          const auto& [node, written] = containers[i];
+          EXPECT_EQ(json::compactView(*node), node->size == 0 ? "" : written);
+          EXPECT_EQ(json::sourceText(*node), sources[i]);
+          if (!sources[i].empty()) {
+            EXPECT_EQ(json::compactView(*node).data(), sources[i].data());
+          }
+          EXPECT_EQ(json::compactText(*node), written);
+        }
+      }
+    }
+  }
+}
