@@ -19,22 +19,29 @@ const Node* nextInSubtree(const Node* node, const Node* start) {
 }
 
 std::vector<const Node*> descendantElements(const Node* start, std::string_view tag) {
+  return std::move(descendantElements(start, std::span<const std::string_view>(&tag, 1)).front());
+}
+
+std::vector<std::vector<const Node*>> descendantElements(const Node* start, std::span<const std::string_view> tags) {
   TRACE_PROC();
   if (start->kind != NodeKind::Element) throw HtmlError("the start node of the element search is not an element");
-  std::vector<const Node*> found;
+  std::vector<std::vector<const Node*>> found(tags.size());
   // The elements of one tag share one copy of its name (the tree builder's tag
   // table), so after the first match the rest are known by their pointer; the
   // others mostly differ in length or first byte.
-  const char* matched = nullptr;
+  std::vector<const char*> matched(tags.size(), nullptr);
   for (const Node* n = nextInSubtree(start, start); n != nullptr; n = nextInSubtree(n, start)) {
     if (n->kind != NodeKind::Element) continue;
     std::string_view t = n->tag();
-    if (t.size() != tag.size()) continue;
-    if (!tag.empty() && t.data() != matched) {
-      if (t[0] != tag[0] || std::memcmp(t.data(), tag.data(), tag.size()) != 0) continue;
-      matched = t.data();
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      std::string_view tag = tags[i];
+      if (t.size() != tag.size()) continue;
+      if (!tag.empty() && t.data() != matched[i]) {
+        if (t[0] != tag[0] || std::memcmp(t.data(), tag.data(), tag.size()) != 0) continue;
+        matched[i] = t.data();
+      }
+      found[i].push_back(n);
     }
-    found.push_back(n);
   }
   return found;
 }

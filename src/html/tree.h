@@ -24,6 +24,10 @@ using Tree = memory::ArenaTree<Node>;
 // Raises HtmlError when `start` is not an element.
 std::vector<const Node*> descendantElements(const Node* start, std::string_view tag);
 
+// The same for several tags in one walk: the list of each tag, in the order
+// of `tags`. A tag given twice gets the same list twice.
+std::vector<std::vector<const Node*>> descendantElements(const Node* start, std::span<const std::string_view> tags);
+
 // The texts of all text nodes at and below `node`, in document order.
 std::string innerText(const Node* node);
 

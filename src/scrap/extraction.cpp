@@ -1,5 +1,6 @@
 #include "scrap/extraction.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,14 +21,38 @@ bool contains(std::string_view text, std::string_view needle) {
   return text.find(needle) != std::string_view::npos;
 }
 
+// The elements below the root of every tag that the descriptors search for,
+// found in one walk of the tree when the first of them is asked for.
+struct TagSearch {
+  const html::Node* root;
+  std::vector<std::string_view> tags;  // each tag once
+  std::vector<ElementList> found;      // by tag; empty before the walk
+};
+
+TagSearch tagSearchOf(const DescriptorList& entry, const html::Node* root) {
+  TagSearch search{root, {}, {}};
+  for (const Descriptor& d : entry)
+    for (std::string_view tag : {std::string_view(d.html_context_tag), std::string_view(d.html_tag)})
+      if (std::find(search.tags.begin(), search.tags.end(), tag) == search.tags.end()) search.tags.push_back(tag);
+  return search;
+}
+
+// The elements of `tag` below the root, in document order. A helper of the
+// searching procedure: the element search itself takes the call-trace frame.
+const ElementList& elementsOf(TagSearch& search, std::string_view tag) {
+  if (search.found.empty()) search.found = html::descendantElements(search.root, search.tags);
+  auto at = std::find(search.tags.begin(), search.tags.end(), tag) - search.tags.begin();
+  return search.found[static_cast<std::size_t>(at)];
+}
+
 // The context elements of d below root, with the trace of the attribute filter.
-void selectContexts(const Descriptor& d, const html::Node* root, ElementList& candidates, ElementList& contexts) {
+void selectContexts(const Descriptor& d, TagSearch& search, ElementList& candidates, ElementList& contexts) {
   TRACE_PROC();
   if (d.html_context_attrs.empty()) {
-    contexts = html::descendantElements(root, d.html_context_tag);
+    contexts = elementsOf(search, d.html_context_tag);
     return;
   }
-  candidates = html::descendantElements(root, d.html_context_tag);
+  candidates = elementsOf(search, d.html_context_tag);
   writeLine({Decimal(static_cast<std::int64_t>(candidates.size()))});
   for (const html::Node* c : candidates) {
     writeLine({Decimal(static_cast<std::int64_t>(html::childCount(c)))});
@@ -115,7 +140,7 @@ void visitTarget(Descriptor& d, const html::Node* t, const ElementList& texts) {
 // be repeated for every enclosing one. Instead the targets, and the texts that
 // inner texts are made of, are listed once, and the run of a list below one
 // context or target is found by binary search.
-bool targetStep(Descriptor& d, const html::Node* root, const ElementList& contexts) {
+bool targetStep(Descriptor& d, TagSearch& search, const ElementList& contexts) {
   TRACE_PROC();
   if (d.html_tag.empty()) {
     writeLine({"No html_tag specified, return whole context as string"});
@@ -124,7 +149,7 @@ bool targetStep(Descriptor& d, const html::Node* root, const ElementList& contex
     return true;
   }
   if (contexts.empty()) return false;
-  ElementList targets = html::descendantElements(root, d.html_tag);
+  ElementList targets = elementsOf(search, d.html_tag);
   std::erase_if(targets, [&d](const html::Node* t) { return !ruleTakes(d, t); });
   ElementList texts;
   if (d.aattrs.empty()) texts = html::textsBelow(targets);
@@ -140,12 +165,13 @@ void getEntryFromHtml(DescriptorList& entry, const html::Node* root) {
   const std::size_t n = entry.size();
   ElementList contexts;
   ElementList candidates;
+  TagSearch search = tagSearchOf(entry, root);
   for (std::size_t i = 0; i < n; ++i) {
     Descriptor& d = entry[i];
     contexts.clear();
     candidates.clear();
     writeLine({"descriptor ", Decimal(static_cast<std::int64_t>(i)), " content: ", descriptorText(d)});
-    selectContexts(d, root, candidates, contexts);
-    if (targetStep(d, root, contexts)) return;
+    selectContexts(d, search, candidates, contexts);
+    if (targetStep(d, search, contexts)) return;
   }
 }

@@ -53,6 +53,23 @@ TEST(TreeSearch, TagWrittenInAnyCaseAmongLookAlikes) {
   EXPECT_EQ(ids("dive"), "");
 }
 
+// Several tags in one walk: each list as its own search gives it, a tag given
+// twice included.
+TEST(TreeSearch, SeveralTagsInOneWalk) {
+  std::string page = "<div id=1><p id=2><b id=3></b></p><div id=4><p id=5></p></div><B id=6></B></div>";
+  html::Tree tree = html::readHtml(page);
+  const std::string_view tags[] = {"p", "div", "b", "p", "", "i"};
+  std::vector<std::vector<const html::Node*>> found = html::descendantElements(tree.root, tags);
+  ASSERT_EQ(found.size(), std::size(tags));
+  for (std::size_t i = 0; i < std::size(tags); ++i)
+    EXPECT_EQ(found[i], html::descendantElements(tree.root, tags[i])) << tags[i];
+  EXPECT_EQ(dumps(found[2]), (std::vector<std::string>{R"(b[id="3"])", R"(b[id="6"])"}));
+  std::string textPage = "only text";
+  html::Tree textTree = html::readHtml(textPage);
+  ASSERT_EQ(textTree.root->kind, html::NodeKind::Text);
+  EXPECT_THROW(html::descendantElements(textTree.root, tags), HtmlError);
+}
+
 // Every node below `start`, in document order.
 std::vector<const html::Node*> nodesOf(const html::Node* start, html::NodeKind kind) {
   std::vector<const html::Node*> out;
