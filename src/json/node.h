@@ -76,6 +76,12 @@ inline std::string_view compactView(const Node& node) {
   return {span.begin, span.size};
 }
 
+// Asks for the cache line that compactView(node) reads; no effect otherwise.
+inline void prefetchCompactView(const Node& node) {
+  if ((node.kind == Kind::Object || node.kind == Kind::Array) && node.size != 0)
+    __builtin_prefetch(static_cast<const char*>(static_cast<const void*>(node.members)) - sizeof(SourceSpan));
+}
+
 inline std::string_view stringText(const Node& node) { return {node.chars, node.size}; }
 inline std::string_view memberName(const Member& member) { return {member.name, member.nameSize}; }
 inline std::span<const Member> members(const Node& object) { return {object.members, object.size}; }

@@ -61,6 +61,9 @@ void main_loop(const json::Node& node, std::int64_t depth, std::string_view path
   // pieces: a name or value that escaping leaves unchanged goes out as it is.
   std::string quoted;
   char number[32];
+  // The text of each object or array member is found through its block,
+  // which the lines before it give time to arrive in the cache.
+  for (const json::Member& m : json::members(node)) json::prefetchCompactView(m.value);
   for (const json::Member& m : json::members(node)) {
     dbg_ml(depth);
     std::string_view name = json::memberName(m);

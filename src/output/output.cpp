@@ -68,15 +68,18 @@ void writePiece(std::string_view text) {
 
 bool putPiecesInRoom(std::initializer_list<std::string_view> texts) {
   TRACE_PROC();
-  std::size_t total = 0;
-  for (std::string_view t : texts) total += t.size();
-  if (buffer.failed || total > stdoutbuf::kSize - buffer.used) return false;
+  if (buffer.failed) return false;
+  // Bytes copied past the part taken are not taken: a text that does not fit
+  // leaves the buffer as it was. The sizes are read one by one as the texts
+  // go in, which is faster than summing the pieces just stored ahead.
   char* p = buffer.bytes + buffer.used;
+  char* end = buffer.bytes + stdoutbuf::kSize;
   for (std::string_view t : texts) {
+    if (t.size() > static_cast<std::size_t>(end - p)) return false;
     if (!t.empty()) std::memcpy(p, t.data(), t.size());
     p += t.size();
   }
-  buffer.used += total;
+  buffer.used = static_cast<std::size_t>(p - buffer.bytes);
   return true;
 }
 
