@@ -83,9 +83,21 @@ void addDecodedText(TreeBuilder& b, std::string_view text) {
   append(b, newNode(b, NodeKind::Text, text, false));
 }
 
+namespace {
+
+// The entry of `tag` in the tag table, made when the tag is new.
+std::pair<const std::string_view, std::uint32_t>& tagEntry(TreeBuilder& b, std::string_view tag) {
+  std::size_t recent = tag.empty() ? 0 : (tag.size() * 31 + static_cast<unsigned char>(tag[0])) % b.kRecentTags;
+  auto*& cached = b.recentTags[recent];
+  if (cached == nullptr || cached->first != tag) cached = &*b.openCount.try_emplace(tag, 0).first;
+  return *cached;
+}
+
+}  // namespace
+
 void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& attributes, bool selfClosed) {
   TRACE_PROC();
-  auto entry = b.openCount.try_emplace(tag, 0).first;
+  auto* entry = &tagEntry(b, tag);
   tag = entry->first;
   if (ClosingGroup group = closingGroup(tag);
       group != ClosingGroup::None && b.open.size() > 1 && closingGroup(b.open.back().element->tag()) == group)
@@ -105,6 +117,8 @@ void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& a
 void addEndTag(TreeBuilder& b, std::string_view tag) {
   TRACE_PROC();
   if (isVoidElement(tag)) return;
+  // Most end tags close the current element: the search below would end there.
+  if (b.open.size() > 1 && b.open.back().element->text == tag) return closeDownTo(b, b.open.size() - 1);
   auto count = b.openCount.find(tag);
   if (count == b.openCount.end() || count->second == 0) return;
   // An element of that name is open: the search ends at it, and everything it

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "html/attribute_table.h"
@@ -38,6 +39,10 @@ struct TreeBuilder {
   // so the elements of one tag share one copy of the name: a search of a tag
   // compares its few hot copies, not bytes all over the page.
   std::unordered_map<std::string_view, std::uint32_t, TagNameHash> openCount;
+  // Entries of openCount met lately, by the length and first byte of their
+  // tag: a page repeats a few tags, which then need no hashing.
+  static constexpr std::size_t kRecentTags = 64;
+  std::pair<const std::string_view, std::uint32_t>* recentTags[kRecentTags] = {};
   AttributeSlots slots;
   std::uint32_t nodeCount = 0;  // the position of the next node
 };
