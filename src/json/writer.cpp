@@ -60,9 +60,13 @@ struct Sink {
   char* p;
   char* end;
   // A rendering sink: each object and array written keeps where its text went,
-  // and the storage comes from this arena.
+  // the storage comes from this arena, and the text is that of renderRoot.
   memory::Arena* rendering = nullptr;
+  const Node* renderRoot = nullptr;
 };
+
+// Room beyond a rendered text for the widest reserve a write makes.
+constexpr std::size_t kRenderSlack = 64;
 
 // Opens on at most kOpening bytes of the room the string already has, so that
 // a string kept for reuse with a large capacity is not filled all over for a
@@ -87,11 +91,12 @@ void emitHeld(Sink& s) {
 }
 
 // Storage that a rendering sink moves on to, with what it holds, when its
-// texts come out larger than foreseen. The texts already kept stay where they
+// texts come out longer than foreseen: sized for the whole text, measured now,
+// so that this happens at most once. The texts already kept stay where they
 // are, in the old storage, which the arena keeps.
 void growRendering(Sink& s, std::size_t bytes) {
   std::size_t used = static_cast<std::size_t>(s.p - s.begin);
-  std::size_t size = std::max(2 * static_cast<std::size_t>(s.end - s.begin), used + bytes);
+  std::size_t size = std::max(compactLength(*s.renderRoot) + kRenderSlack, used + bytes);
   char* storage = memory::allocateArray<char>(*s.rendering, size);
   std::memcpy(storage, s.begin, used);
   s.begin = storage;
@@ -338,11 +343,11 @@ void renderCompactTexts(const Node& root, std::size_t sourceSize, memory::Arena&
   TRACE_PROC();
   if (root.kind != Kind::Object && root.kind != Kind::Array) return;
   if (!compactView(root).empty() || root.size == 0) return;
-  // A compact text is seldom much longer than its source; beyond, the
-  // storage grows (growRendering). 64 bytes cover every reserve of a write.
-  std::size_t size = sourceSize + sourceSize / 8 + 64;
+  // A compact text is seldom much longer than its source, and measuring it
+  // first would cost about as much as writing it; beyond, growRendering.
+  std::size_t size = sourceSize + sourceSize / 8 + kRenderSlack;
   char* text = memory::allocateArray<char>(storage, size);
-  Sink s{nullptr, nullptr, text, text, text + size, &storage};
+  Sink s{nullptr, nullptr, text, text, text + size, &storage, &root};
   writeNode(s, root);
 }
 
