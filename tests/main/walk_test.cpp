@@ -24,6 +24,16 @@ ChildResult walk(const std::string& text, const ChildOptions& options = {}) {
       options);
 }
 
+// The same after the tree's compact texts were rendered, as the JSON stage
+// renders them before it walks.
+ChildResult walkRendered(const std::string& text) {
+  return runReported([&] {
+    json::Tree tree = json::readJson(text);
+    json::renderCompactTexts(*tree.root, text.size(), tree.storage);
+    main_loop(*tree.root, 0, "H");
+  });
+}
+
 void expectWalk(const std::string& text, const std::string& expected) {
   ChildResult r = walk(text);
   EXPECT_EQ(r.out, expected) << text;
@@ -218,6 +228,27 @@ TEST(Walk, LongValueWrittenFromTheTree) {
   EXPECT_EQ(r.out, walk(spacedJson(text)).out);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exitStatus, 0);
+}
+
+// Rendered texts give every line the bytes it has without them: values that
+// stand compact in the source, values written from the tree, long values that
+// pass the output buffer, and a rendering that outgrows its foreseen storage.
+TEST(Walk, RenderedTextsGiveTheSameTrace) {
+  const std::string texts[] = {
+      R"({"a":{"b":[1,2],"c":"\/","d":{"e":9.2,"f":[{"g":"\u00e9"}]}},"h":{"i":[1.5,"\n"]},"j":[ 1]})",
+      "{\"a\":[\"\\/\",[\"" + std::string(70000, 'c') + "\"],\"" + std::string(70000, '\t') + "\"]}",
+      "{\"x\":{\"y\":[\"" + std::string(5000, '\x01') + "\",{\"z\":[1e5,-0,{}]}]},\"w\":[[],[[\"\\u0041\"]]]}",
+      R"([{"k":1,"k":2},{"l":[0.1,0.30000000000000004]}])",
+  };
+  for (const std::string& text : texts) {
+    for (const std::string& source : {text, spacedJson(text)}) {
+      ChildResult plain = walk(source);
+      ChildResult rendered = walkRendered(source);
+      EXPECT_EQ(rendered.out, plain.out) << source.substr(0, 200);
+      EXPECT_EQ(rendered.err, "");
+      EXPECT_EQ(rendered.exitStatus, 0);
+    }
+  }
 }
 
 // The trace prefix of `depth`.
