@@ -54,15 +54,13 @@ constexpr std::size_t kLongestEscape = 6;
 // goes to `emit` whenever it fills.
 struct Sink {
   std::string* out;  // the string written into, or nullptr
-  EmitPart emit;     // with no string: takes each part written; with neither,
-                     // storage sized ahead for all that goes in
+  EmitPart emit;     // with no string: takes each part written
   char* begin;
   char* p;
   char* end;
-  // A rendering sink: each object and array written keeps where its text went,
-  // the storage comes from this arena, and the text is that of renderRoot.
+  // With neither a string nor `emit`, a rendering sink: each object and array
+  // written keeps where its text went, and the storage comes from this arena.
   memory::Arena* rendering = nullptr;
-  const Node* renderRoot = nullptr;
 };
 
 // Room beyond a rendered text for the widest reserve a write makes.
@@ -91,12 +89,13 @@ void emitHeld(Sink& s) {
 }
 
 // Storage that a rendering sink moves on to, with what it holds, when its
-// texts come out longer than foreseen: sized for the whole text, measured now,
-// so that this happens at most once. The texts already kept stay where they
-// are, in the old storage, which the arena keeps.
+// texts come out longer than foreseen: twice as large, so that the storage
+// left behind adds up to less than the text. The texts already kept stay
+// where they are, in the old storage, which the arena keeps. (Measuring the
+// whole text here, deep inside it, would nest the call trace twice as deep.)
 void growRendering(Sink& s, std::size_t bytes) {
   std::size_t used = static_cast<std::size_t>(s.p - s.begin);
-  std::size_t size = std::max(compactLength(*s.renderRoot) + kRenderSlack, used + bytes);
+  std::size_t size = std::max(2 * static_cast<std::size_t>(s.end - s.begin), used + bytes + kRenderSlack);
   char* storage = memory::allocateArray<char>(*s.rendering, size);
   std::memcpy(storage, s.begin, used);
   s.begin = storage;
@@ -347,7 +346,7 @@ void renderCompactTexts(const Node& root, std::size_t sourceSize, memory::Arena&
   // first would cost about as much as writing it; beyond, growRendering.
   std::size_t size = sourceSize + sourceSize / 8 + kRenderSlack;
   char* text = memory::allocateArray<char>(storage, size);
-  Sink s{nullptr, nullptr, text, text, text + size, &storage, &root};
+  Sink s{nullptr, nullptr, text, text, text + size, &storage};
   writeNode(s, root);
 }
 

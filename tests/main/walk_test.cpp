@@ -249,6 +249,20 @@ TEST(Walk, RenderedTextsGiveTheSameTrace) {
       EXPECT_EQ(rendered.exitStatus, 0);
     }
   }
+  // The deepest chains, with a text at the bottom that makes the rendering
+  // outgrow its storage there: the same trace, to the call-depth stop for the
+  // arrays, whose walk takes two calls a level.
+  for (const char* open : {"{\"a\":", "["}) {
+    std::string text;
+    for (int i = 0; i <= json::kMaxLevel; ++i) text += open;
+    text += " \"" + std::string(4000, '\x01') + "\"";
+    for (int i = 0; i <= json::kMaxLevel; ++i) text += open[0] == '{' ? '}' : ']';
+    ChildResult plain = walk(text);
+    ChildResult rendered = walkRendered(text);
+    EXPECT_EQ(rendered.out, plain.out) << open;
+    EXPECT_EQ(rendered.err, plain.err) << open;
+    EXPECT_EQ(rendered.exitStatus, plain.exitStatus) << open;
+  }
 }
 
 // The trace prefix of `depth`.
