@@ -48,6 +48,12 @@ struct SourceSpan {
   std::size_t size;
 };
 
+// The span of a non-empty object or array.
+inline const SourceSpan& spanOf(const Node& node) {
+  const void* block = node.kind == Kind::Object ? static_cast<const void*>(node.members) : node.elements;
+  return static_cast<const SourceSpan*>(block)[-1];
+}
+
 // "JNull", "JBool", "JInt", "JFloat", "JString", "JObject" or "JArray".
 std::string_view kindName(Kind kind);
 
@@ -61,8 +67,7 @@ inline std::size_t length(const Node& node) {
 // object or array, and every other kind). The text must still be alive.
 inline std::string_view sourceText(const Node& node) {
   if ((node.kind != Kind::Object && node.kind != Kind::Array) || !node.flag || node.size == 0) return {};
-  const void* block = node.kind == Kind::Object ? static_cast<const void*>(node.members) : node.elements;
-  const SourceSpan& span = static_cast<const SourceSpan*>(block)[-1];
+  const SourceSpan& span = spanOf(node);
   return {span.begin, span.size};
 }
 
@@ -71,15 +76,13 @@ inline std::string_view sourceText(const Node& node) {
 // stands nowhere yet (and for an empty object or array, and every other kind).
 inline std::string_view compactView(const Node& node) {
   if ((node.kind != Kind::Object && node.kind != Kind::Array) || node.size == 0) return {};
-  const void* block = node.kind == Kind::Object ? static_cast<const void*>(node.members) : node.elements;
-  const SourceSpan& span = static_cast<const SourceSpan*>(block)[-1];
+  const SourceSpan& span = spanOf(node);
   return {span.begin, span.size};
 }
 
 // Asks for the cache line that compactView(node) reads; no effect otherwise.
 inline void prefetchCompactView(const Node& node) {
-  if ((node.kind == Kind::Object || node.kind == Kind::Array) && node.size != 0)
-    __builtin_prefetch(static_cast<const char*>(static_cast<const void*>(node.members)) - sizeof(SourceSpan));
+  if ((node.kind == Kind::Object || node.kind == Kind::Array) && node.size != 0) __builtin_prefetch(&spanOf(node));
 }
 
 inline std::string_view stringText(const Node& node) { return {node.chars, node.size}; }

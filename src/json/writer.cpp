@@ -235,10 +235,7 @@ inline void writeValue(Sink& s, const Node& node) {
 
 // The span slot before the block of a non-empty object or array. The tree is
 // read-only to everyone else; only a rendering sink fills these slots.
-SourceSpan& spanSlot(const Node& node) {
-  const void* block = node.kind == Kind::Object ? static_cast<const void*>(node.members) : node.elements;
-  return const_cast<SourceSpan*>(static_cast<const SourceSpan*>(block))[-1];
-}
+SourceSpan& spanSlot(const Node& node) { return const_cast<SourceSpan&>(spanOf(node)); }
 
 void writeNode(Sink& s, const Node& node) {
   TRACE_PROC();
