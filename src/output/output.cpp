@@ -76,7 +76,7 @@ bool putPiecesInRoom(std::initializer_list<std::string_view> texts) {
   char* end = buffer.bytes + stdoutbuf::kSize;
   for (std::string_view t : texts) {
     if (t.size() > static_cast<std::size_t>(end - p)) return false;
-    if (!t.empty()) std::memcpy(p, t.data(), t.size());
+    stdoutbuf::copyBytes(p, t.data(), t.size());
     p += t.size();
   }
   buffer.used = static_cast<std::size_t>(p - buffer.bytes);

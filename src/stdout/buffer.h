@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace stdoutbuf {
@@ -29,10 +30,29 @@ extern Buffer buffer;
 std::size_t putBeyondRoom(const char* data, std::size_t size);
 
 // Takes bytes for standard output; returns how many it took.
+// Copies `size` bytes; the short texts that most pieces are go without a
+// call, in two overlapping moves.
+inline void copyBytes(char* to, const char* from, std::size_t size) {
+  if (size >= 8 && size <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4 && size < 8) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size != 0) {
+    std::memcpy(to, from, size);
+  }
+}
+
 inline std::size_t put(const char* data, std::size_t size) {
   if (size <= kSize - buffer.used) [[likely]] {
-    if (size == 0) return 0;  // an empty view may have no storage at all
-    std::memcpy(buffer.bytes + buffer.used, data, size);
+    copyBytes(buffer.bytes + buffer.used, data, size);
     buffer.used += size;
     return size;
   }
