@@ -59,11 +59,15 @@ struct Sink {
   char* p;
   char* end;
   // With neither a string nor `emit`, a rendering sink: each object and array
-  // written keeps where its text went, and the storage comes from this arena.
-  memory::Arena* rendering = nullptr;
+  // written keeps where its text went. Once the text outgrows the storage,
+  // `overflowed` is set and the rest is dropped into `scratch`.
+  bool rendering = false;
+  bool overflowed = false;
+  char* scratch = nullptr;
 };
 
-// Room beyond a rendered text for the widest reserve a write makes.
+// Room beyond a rendered text for the widest reserve a write makes, and the
+// size of a rendering sink's scratch.
 constexpr std::size_t kRenderSlack = 64;
 
 // Opens on at most kOpening bytes of the room the string already has, so that
@@ -88,24 +92,19 @@ void emitHeld(Sink& s) {
   s.p = s.begin;
 }
 
-// Storage that a rendering sink moves on to, with what it holds, when its
-// texts come out longer than foreseen: twice as large, so that the storage
-// left behind adds up to less than the text. The texts already kept stay
-// where they are, in the old storage, which the arena keeps. (Measuring the
-// whole text here, deep inside it, would nest the call trace twice as deep.)
-void growRendering(Sink& s, std::size_t bytes) {
-  std::size_t used = static_cast<std::size_t>(s.p - s.begin);
-  std::size_t size = std::max(2 * static_cast<std::size_t>(s.end - s.begin), used + bytes + kRenderSlack);
-  char* storage = memory::allocateArray<char>(*s.rendering, size);
-  std::memcpy(storage, s.begin, used);
-  s.begin = storage;
-  s.p = storage + used;
-  s.end = storage + size;
+// A rendering whose text comes out longer than its storage: what follows
+// goes to the scratch and is dropped, over and over, and the rendering is done
+// again into storage measured for it (renderCompactTexts). Every reserve fits
+// the scratch; a longer text is dropped without a copy (putBeyondRoom).
+void overflowRendering(Sink& s) {
+  s.overflowed = true;
+  s.begin = s.p = s.scratch;
+  s.end = s.scratch + kRenderSlack;
 }
 
 void growSink(Sink& s, std::size_t bytes) {
   TRACE_PROC();
-  if (s.rendering != nullptr) return growRendering(s, bytes);
+  if (s.rendering) return overflowRendering(s);
   if (s.out == nullptr) return emitHeld(s);
   std::string& out = *s.out;
   std::size_t used = static_cast<std::size_t>(s.p - s.begin);
@@ -130,12 +129,13 @@ inline void put(Sink& s, char c) {
 // A text beyond the room left: an emitting sink hands one larger than its
 // buffer on as it is, after what it holds.
 void putBeyondRoom(Sink& s, std::string_view text) {
-  if (s.out == nullptr && text.size() > kEmitBuffer) {
+  if (s.emit != nullptr && text.size() > kEmitBuffer) {
     emitHeld(s);
     s.emit(text);
     return;
   }
   growSink(s, text.size());
+  if (s.overflowed) return;
   std::memcpy(s.p, text.data(), text.size());
   s.p += text.size();
 }
@@ -257,7 +257,7 @@ void writeNode(Sink& s, const Node& node) {
     }
     put(s, ']');
   }
-  if (s.rendering != nullptr && node.size != 0)
+  if (s.rendering && !s.overflowed && node.size != 0)
     spanSlot(node) = SourceSpan{s.begin + start, static_cast<std::size_t>(s.p - s.begin) - start};
 }
 
@@ -340,11 +340,20 @@ void renderCompactTexts(const Node& root, std::size_t sourceSize, memory::Arena&
   if (root.kind != Kind::Object && root.kind != Kind::Array) return;
   if (!compactView(root).empty() || root.size == 0) return;
   // A compact text is seldom much longer than its source, and measuring it
-  // first would cost about as much as writing it; beyond, growRendering.
+  // first would cost about as much as writing it. When it is longer, the
+  // texts kept before the storage ran out stay where they are, and the second
+  // rendering copies them from there into storage of the measured size. (It
+  // is measured here, not where it ran out: deep inside the text, that would
+  // nest the call trace twice as deep.)
+  char scratch[kRenderSlack];
   std::size_t size = sourceSize + sourceSize / 8 + kRenderSlack;
-  char* text = memory::allocateArray<char>(storage, size);
-  Sink s{nullptr, nullptr, text, text, text + size, &storage};
-  writeNode(s, root);
+  for (int pass = 0; pass < 2; ++pass) {
+    char* text = memory::allocateArray<char>(storage, size);
+    Sink s{nullptr, nullptr, text, text, text + size, true, false, scratch};
+    writeNode(s, root);
+    if (!s.overflowed) return;
+    size = compactLength(root) + kRenderSlack;
+  }
 }
 
 std::string compactText(const Node& node) {

@@ -96,14 +96,16 @@ void collectContainers(const json::Node& node, std::vector<std::pair<const json:
 
 // After rendering, every non-empty object and array has its compact text as a
 // view, the same bytes the writer wrote before; containers that stood compact
-// keep their view of the source. A size foreseen too small makes the storage
-// grow on the way, with the texts kept before the move still in place.
+// keep their view of the source. A size foreseen too small makes the text be
+// rendered again, from the texts kept before the storage ran out.
 TEST(CompactCheck, RenderedTextsAreTheWrittenOnes) {
   const std::string texts[] = {
       R"({"a":[1,-2,0,true,false,null],"b":{},"c":[]})",
       R"([[1],[ 2,[3]],{"a" :{"b":"\u00e9"}},[],{"k":"\/","v":{"w":0}},[1.50, "x\u0001"]])",
       R"({"deep":[[[[{"x":[1e5,2E-3,{"y":"\n\t\u001f"}]}]]]],"z":{"a":1,"a":2}})",
       "[\"\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\"]",
+      // The storage runs out at a long text that stands compact in the source.
+      "[ \"" + std::string(3000, '\x01') + "\",[\"" + std::string(19996, 'c') + "\"]]",
   };
   for (const std::string& text : texts) {
     for (const std::string& source : {text, spacedJson(text)}) {
