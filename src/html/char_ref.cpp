@@ -80,10 +80,16 @@ void decodeNamed(std::string_view page, std::size_t at, bool inAttribute, Decode
 
 const NamedReference* findNamedReference(std::string_view name) {
   TRACE_PROC();
+  // A page tends to write one reference over and over ("&amp;" in its URLs):
+  // the entry found last is tried before the search.
+  thread_local const NamedReference* foundLast = nullptr;
+  if (foundLast != nullptr && foundLast->name == name) return foundLast;
   const NamedReference* end = kNamedReferences + kNamedReferenceCount;
   const NamedReference* it = std::lower_bound(
       kNamedReferences, end, name, [](const NamedReference& ref, std::string_view n) { return ref.name < n; });
-  return it != end && it->name == name ? it : nullptr;
+  if (it == end || it->name != name) return nullptr;
+  foundLast = it;
+  return it;
 }
 
 void decodeReference(std::string_view page, std::size_t at, bool inAttribute, DecodedReference& out) {
