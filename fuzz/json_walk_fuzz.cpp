@@ -5,10 +5,23 @@
 
 #include "fuzz_support.h"
 #include "json/reader.h"
+#include "json/writer.h"
 #include "main/walk.h"
 #include "report/error.h"
 
 namespace {
+
+// Every object and array of `rendered` has the compact text that the writer
+// writes for its twin in `plain`, the same document read again and left as
+// the reader made it.
+void checkRendered(const json::Node& rendered, const json::Node& plain) {
+  if (rendered.kind != json::Kind::Object && rendered.kind != json::Kind::Array) return;
+  if (rendered.size != 0 && json::compactView(rendered) != json::compactText(plain)) __builtin_trap();
+  if (rendered.kind == json::Kind::Object)
+    for (std::size_t i = 0; i < rendered.size; ++i) checkRendered(rendered.members[i].value, plain.members[i].value);
+  else
+    for (std::size_t i = 0; i < rendered.size; ++i) checkRendered(rendered.elements[i], plain.elements[i]);
+}
 
 // Deepest container level below `node`.
 std::size_t jsonDepth(const json::Node& node) {
@@ -31,9 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const JsonError&) {
     return 0;
   }
-  // Arrays directly in arrays cost two walk calls per level, and printing adds
-  // one per level of the value: keep well inside the call-depth limit.
+  // Arrays directly in arrays cost two walk calls per level, and rendering
+  // takes one per level: keep well inside the call-depth limit.
   if (jsonDepth(*tree.root) > 400) return 0;
+  // As the JSON stage does: the compact texts rendered once, then the walk.
+  json::renderCompactTexts(*tree.root, text.size(), tree.storage);
+  // Each container's text is written again from the plain tree, so only
+  // small documents are checked against it.
+  if (size <= 4096) {
+    json::Tree plain = json::readJson(text);
+    checkRendered(*tree.root, *plain.root);
+  }
   main_loop(*tree.root, 0, "H");
   return 0;
 }
