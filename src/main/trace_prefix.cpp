@@ -15,6 +15,7 @@ namespace {
 // a failed stream still stops the prefix at its first blank piece.
 constexpr std::int64_t kBlankRun = 256;
 constexpr std::int64_t kTabledDepths = kBlankRun / 4;
+static_assert(kTabledDepths <= 100, "a tabled depth has at most two digits");
 constexpr std::array<char, kBlankRun> kBlanks = [] {
   std::array<char, kBlankRun> blanks{};
   blanks.fill(' ');
@@ -29,8 +30,9 @@ struct PrefixTable {
       4 * kTabledDepths * (kTabledDepths + 1) / 2 + 10 + 2 * (kTabledDepths - 10) + kTabledDepths * TagSize;
   std::array<char, kBytes> bytes{};
   std::array<std::size_t, kTabledDepths + 1> start{};
+  std::string_view tag;
 
-  constexpr explicit PrefixTable(const char (&tag)[TagSize + 1]) {
+  constexpr explicit PrefixTable(const char (&text)[TagSize + 1]) : tag(text, TagSize) {
     std::size_t at = 0;
     for (std::int64_t depth = 0; depth < kTabledDepths; ++depth) {
       start[static_cast<std::size_t>(depth)] = at;
@@ -53,7 +55,7 @@ constexpr PrefixTable<9> kDoLoop("[do_loop]");
 constexpr PrefixTable<12> kArrayLoop("[array_loop]");
 
 template <std::size_t TagSize>
-void writePrefix(std::int64_t depth, const PrefixTable<TagSize>& table, std::string_view tag) {
+void writePrefix(std::int64_t depth, const PrefixTable<TagSize>& table) {
   TRACE_PROC();
   if (depth >= 0 && depth < kTabledDepths) {
     if (putPiecesInRoom({table.of(depth)})) return;
@@ -61,22 +63,22 @@ void writePrefix(std::int64_t depth, const PrefixTable<TagSize>& table, std::str
   for (std::int64_t blanks = depth < 0 ? 0 : 4 * (depth + 1); blanks > 0; blanks -= kBlankRun)
     writePiece(std::string_view(kBlanks.data(), static_cast<std::size_t>(std::min(blanks, kBlankRun))));
   writePieceInt(depth);
-  writePiece(tag);
+  writePiece(table.tag);
 }
 
 }  // namespace
 
 void dbg_ml(std::int64_t depth) {
   TRACE_PROC();
-  writePrefix(depth, kMainLoop, "[main_loop]");
+  writePrefix(depth, kMainLoop);
 }
 
 void dbg_dl(std::int64_t depth) {
   TRACE_PROC();
-  writePrefix(depth, kDoLoop, "[do_loop]");
+  writePrefix(depth, kDoLoop);
 }
 
 void dbg_al(std::int64_t depth) {
   TRACE_PROC();
-  writePrefix(depth, kArrayLoop, "[array_loop]");
+  writePrefix(depth, kArrayLoop);
 }

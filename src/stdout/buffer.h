@@ -29,7 +29,6 @@ extern Buffer buffer;
 // not be written out.
 std::size_t putBeyondRoom(const char* data, std::size_t size);
 
-// Takes bytes for standard output; returns how many it took.
 // Copies `size` bytes; the short texts that most pieces are go without a
 // call, in two overlapping moves.
 inline void copyBytes(char* to, const char* from, std::size_t size) {
@@ -50,6 +49,7 @@ inline void copyBytes(char* to, const char* from, std::size_t size) {
   }
 }
 
+// Takes bytes for standard output; returns how many it took.
 inline std::size_t put(const char* data, std::size_t size) {
   if (size <= kSize - buffer.used) [[likely]] {
     copyBytes(buffer.bytes + buffer.used, data, size);
