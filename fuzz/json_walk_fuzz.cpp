@@ -1,6 +1,7 @@
 // The JSON reader followed by the trace walk.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "fuzz_support.h"
@@ -11,12 +12,40 @@
 
 namespace {
 
-// Every object and array of `rendered` has the compact text that the writer
-// writes for its twin in `plain`, the same document read again and left as
-// the reader made it.
+// The compact text of `node` written from the tree alone, taking no text from
+// the source or a rendering.
+std::string plainText(const json::Node& node) {
+  std::string out;
+  if (node.kind == json::Kind::Object) {
+    out += '{';
+    for (const json::Member& m : json::members(node)) {
+      if (&m != node.members) out += ',';
+      json::appendJsonString(out, json::memberName(m));
+      out += ':';
+      out += plainText(m.value);
+    }
+    out += '}';
+  } else if (node.kind == json::Kind::Array) {
+    out += '[';
+    for (const json::Node& e : json::elements(node)) {
+      if (&e != node.elements) out += ',';
+      out += plainText(e);
+    }
+    out += ']';
+  } else {
+    json::appendCompact(out, node);
+  }
+  return out;
+}
+
+// Every object and array of `rendered` has the compact text written from the
+// tree alone, and so has its twin in `plain`, the same document read again
+// and left as the reader made it.
 void checkRendered(const json::Node& rendered, const json::Node& plain) {
   if (rendered.kind != json::Kind::Object && rendered.kind != json::Kind::Array) return;
-  if (rendered.size != 0 && json::compactView(rendered) != json::compactText(plain)) __builtin_trap();
+  std::string text = plainText(rendered);
+  if (rendered.size != 0 && json::compactView(rendered) != text) __builtin_trap();
+  if (json::compactText(plain) != text) __builtin_trap();
   if (rendered.kind == json::Kind::Object)
     for (std::size_t i = 0; i < rendered.size; ++i) checkRendered(rendered.members[i].value, plain.members[i].value);
   else

@@ -19,7 +19,11 @@ struct Node {
   Kind kind = Kind::Null;
   bool numberText = false;  // String only: a number kept as its text
   bool flag = false;        // Bool: the value; Object, Array: its source bytes are its compact text
-  std::uint32_t size = 0;   // String: bytes; Object: members; Array: elements
+  // A member's value only: the member stands in the source as its compact
+  // text, its name in place there, then a colon, then the value, in place
+  // too. The writer copies runs of such members from the source as they are.
+  bool memberInPlace = false;
+  std::uint32_t size = 0;   // String: bytes; Object: members; Array: elements; other kinds: the token's length
   union {
     std::int64_t integer = 0;
     double number;
@@ -86,6 +90,29 @@ inline void prefetchCompactView(const Node& node) {
 }
 
 inline std::string_view stringText(const Node& node) { return {node.chars, node.size}; }
+// Where the source text of a member with `memberInPlace` set begins (its
+// name's opening quote) and ends (just past its value). The value's compact
+// text lies between the colon and that end.
+inline const char* memberSourceBegin(const Member& m) { return m.name - 1; }
+inline const char* memberSourceEnd(const Member& m) {
+  const Node& v = m.value;
+  const char* value = m.name + m.nameSize + 2;  // past the closing quote and the colon
+  switch (v.kind) {
+    case Kind::String: return v.numberText ? v.chars + v.size : v.chars + v.size + 1;
+    case Kind::Object:
+    case Kind::Array: {
+      if (v.size == 0) return value + 2;
+      const SourceSpan& span = spanOf(v);
+      return span.begin + span.size;
+    }
+    default: return value + v.size;
+  }
+}
+inline std::string_view memberValueSource(const Member& m) {
+  const char* value = m.name + m.nameSize + 2;
+  return {value, static_cast<std::size_t>(memberSourceEnd(m) - value)};
+}
+
 inline std::string_view memberName(const Member& member) { return {member.name, member.nameSize}; }
 inline std::span<const Member> members(const Node& object) { return {object.members, object.size}; }
 inline std::span<const Node> elements(const Node& array) { return {array.elements, array.size}; }

@@ -84,14 +84,14 @@ void setNumber(Reader& r, Node& out) {
       out.kind = Kind::Int;
       out.numberText = false;
       out.flag = false;
-      out.size = 0;
+      out.size = static_cast<std::uint32_t>(r.lexer.text.size());
       out.integer = v.integer;
       return;
     case NumberForm::Float:
       out.kind = Kind::Float;
       out.numberText = false;
       out.flag = false;
-      out.size = 0;
+      out.size = static_cast<std::uint32_t>(r.lexer.text.size());
       out.number = v.number;
       return;
     case NumberForm::Text: break;
@@ -110,14 +110,14 @@ inline void readScalar(Reader& r, TokenKind first, Node& out) {
       out.kind = Kind::Bool;
       out.numberText = false;
       out.flag = first == TokenKind::True;
-      out.size = 0;
+      out.size = out.flag ? 4 : 5;
       out.integer = 0;
       return;
     case TokenKind::Null:
       out.kind = Kind::Null;
       out.numberText = false;
       out.flag = false;
-      out.size = 0;
+      out.size = 4;
       out.integer = 0;
       return;
     default: fail(r, r.lexer.tokenEnd, "{");
@@ -137,8 +137,10 @@ std::uint32_t mergeRepeatedNames(Reader& r, Member* first, std::uint32_t count) 
     for (std::uint32_t i = 0; i < count; ++i) {
       std::uint32_t j = 0;
       while (j < kept && !sameName(first[j], first[i])) ++j;
-      if (j < kept) first[j].value = first[i].value;
-      else if (kept++ != i) first[kept - 1] = first[i];
+      if (j < kept) {
+        first[j].value = first[i].value;
+        first[j].value.memberInPlace = false;
+      } else if (kept++ != i) first[kept - 1] = first[i];
     }
     return kept;
   }
@@ -150,6 +152,7 @@ std::uint32_t mergeRepeatedNames(Reader& r, Member* first, std::uint32_t count) 
     std::size_t s = findNameSlot(first, r.slots.data(), slotCount, memberName(m), m.hash);
     if (r.slots[s] != 0) {
       first[r.slots[s] - 1].value = m.value;
+      first[r.slots[s] - 1].value.memberInPlace = false;
     } else {
       if (kept != i) first[kept] = m;
       r.slots[s] = ++kept;
@@ -205,6 +208,15 @@ void closeObject(Reader& r, std::size_t base, Parent parent, const char* begin, 
   out.members = members;
 }
 
+// Whether the name and value of a member read with no loose token stand in
+// the source where the writer can find them (json::memberSourceEnd): a name
+// or string decoded from escapes is a copy, and its source length unknown.
+inline bool inPlace(const Reader& r, const Member& m) {
+  auto inSource = [&](const char* p) { return p >= r.lexer.start && p < r.lexer.end; };
+  if (!inSource(m.name)) return false;
+  return m.value.kind != Kind::String || m.value.numberText || inSource(m.value.chars);
+}
+
 void readObject(Reader& r, int level, Parent parent);
 void readArray(Reader& r, int level, Parent parent);
 
@@ -227,6 +239,10 @@ void readObject(Reader& r, int level, Parent parent) {
   if (level > kMaxLevel) fail(r, r.lexer.tokenEnd, "}");
   const char* begin = r.lexer.tokenEnd - 1;
   bool outer = std::exchange(r.lexer.loose, false);
+  // The compact mark is taken apart for each member, from the byte after the
+  // brace or comma before it to the comma or brace after it, and gathered
+  // here for the object.
+  bool looseMembers = false;
   std::size_t base = r.memberStack.size();
   TokenKind t = nextToken(r.lexer);
   while (t != TokenKind::EndObject) {
@@ -242,6 +258,11 @@ void readObject(Reader& r, int level, Parent parent) {
     if (isOpening(t)) readContainer(r, t, level + 1, Parent::Object);
     else readScalar(r, t, m.value);
     t = nextToken(r.lexer);
+    // The stack may have moved while a container value was read.
+    Member& read = r.memberStack.back();
+    read.value.memberInPlace = !r.lexer.loose && inPlace(r, read);
+    looseMembers = looseMembers || r.lexer.loose;
+    r.lexer.loose = false;
     if (t == TokenKind::Comma) {
       t = nextToken(r.lexer);
       if (t == TokenKind::EndObject) r.lexer.loose = true;
@@ -249,6 +270,7 @@ void readObject(Reader& r, int level, Parent parent) {
       fail(r, r.lexer.tokenEnd, "}");
     }
   }
+  r.lexer.loose = r.lexer.loose || looseMembers;
   closeObject(r, base, parent, begin, outer);
 }
 

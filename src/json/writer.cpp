@@ -242,11 +242,23 @@ void writeNode(Sink& s, const Node& node) {
   auto start = static_cast<std::size_t>(s.p - s.begin);  // an offset: the storage may move
   if (node.kind == Kind::Object) {
     put(s, '{');
-    for (const Member& m : members(node)) {
-      if (&m != node.members) put(s, ',');
-      writeString(s, memberName(m));
+    const Member* m = node.members;
+    const Member* end = m + node.size;
+    for (; m != end; ++m) {
+      if (m != node.members) put(s, ',');
+      if (m->value.memberInPlace) {
+        // The members that follow each other in the source, each in place,
+        // go out as one copy, with the commas between them.
+        const char* runEnd = memberSourceEnd(*m);
+        const char* runBegin = memberSourceBegin(*m);
+        while (m + 1 != end && m[1].value.memberInPlace && memberSourceBegin(m[1]) == runEnd + 1)
+          runEnd = memberSourceEnd(*++m);
+        put(s, std::string_view(runBegin, static_cast<std::size_t>(runEnd - runBegin)));
+        continue;
+      }
+      writeString(s, memberName(*m));
       put(s, ':');
-      writeValue(s, m.value);
+      writeValue(s, m->value);
     }
     put(s, '}');
   } else {

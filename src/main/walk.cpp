@@ -31,8 +31,9 @@ struct ValueText {
   bool written;
 };
 
-ValueText valueText(const json::Node& value, char (&number)[32]) {
+ValueText valueText(const json::Member& member, char (&number)[32]) {
   TRACE_PROC();
+  const json::Node& value = member.value;
   switch (value.kind) {
     case Kind::Object:
     case Kind::Array:
@@ -40,8 +41,14 @@ ValueText valueText(const json::Node& value, char (&number)[32]) {
       break;
     case Kind::String:
       if (value.numberText) return {json::stringText(value), false, false};
-      if (json::jsonStringUnchanged(json::stringText(value))) return {json::stringText(value), true, false};
+      // A string in place stands without escapes, just as the rule writes it.
+      if (value.memberInPlace || json::jsonStringUnchanged(json::stringText(value)))
+        return {json::stringText(value), true, false};
       break;
+    case Kind::Int:
+    case Kind::Float:
+      if (value.memberInPlace) return {json::memberValueSource(member), false, false};
+      return {json::scalarText(value, number), false, false};
     default: return {json::scalarText(value, number), false, false};
   }
   return {{}, false, true};
@@ -73,7 +80,7 @@ void main_loop(const json::Node& node, std::int64_t depth, std::string_view path
       appendQuoted(quoted, name);
       name = quoted;
     }
-    ValueText value = valueText(m.value, number);
+    ValueText value = valueText(m, number);
     static constexpr std::string_view kBetween[2][2] = {{", val: ", ", val: \""}, {"\", val: ", "\", val: \""}};
     std::string_view opening = plainName ? "element: (key: \"" : "element: (key: ";
     if (value.written) {

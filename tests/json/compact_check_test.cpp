@@ -81,6 +81,51 @@ TEST(CompactCheck, CompactChildrenOfAContainerThatIsNot) {
   EXPECT_EQ(json::compactText(*t.root), R"([[1,{"a":[]}],[2],{"k":"/","v":{"w":0}},{}])");
 }
 
+// Members that stand in place in an object that does not are copied from the
+// source, in runs: the text is the same as when every member is written from
+// the tree, whatever stops a run.
+TEST(CompactCheck, MembersInPlaceInAnObjectThatIsNot) {
+  std::string many = "{";
+  for (int i = 0; i < 20; ++i) many += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  many += "\"m3\":\"again\",\"last\":\"\\/\"}";
+  struct Case {
+    std::string text;
+    std::string written;
+  } cases[] = {
+      // every kind of value in place, then one that is not
+      {R"({"a":1,"b":-2.5,"c":true,"d":false,"e":null,"f":"x","g":"","h":[],"i":{},"j":[1,{"k":2}],)"
+       R"("l":99999999999999999999,"m":"\u00e9"})",
+       R"({"a":1,"b":-2.5,"c":true,"d":false,"e":null,"f":"x","g":"","h":[],"i":{},"j":[1,{"k":2}],)"
+       "\"l\":99999999999999999999,\"m\":\"\xC3\xA9\"}"},
+      // names and strings decoded from escapes, even where they are written back alike
+      {R"({"\n":1,"b":"\n","c":"\u0041","d":2})", R"({"\n":1,"b":"\n","c":"A","d":2})"},
+      // blanks and comments around the separators
+      {R"({"a":1 ,"b":2, "c":3,"d" :4,"e": 5,"f":6/**/,"g":7 })",
+       R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7})"},
+      // numbers that are not written as they stand
+      {R"({"a":1.50,"b":-0,"c":2,"d":1e2,"e":3})", R"({"a":1.5,"b":0,"c":2,"d":100.0,"e":3})"},
+      // a repeated name takes the first place and the last value
+      {R"({"a":1,"b":2,"a":3,"c":4,"d":5})", R"({"a":3,"b":2,"c":4,"d":5})"},
+      {R"({"a":{"x":1},"b":[2],"a":"y","c":[]})", R"({"a":"y","b":[2],"c":[]})"},
+      // a loose container between members in place
+      {R"({"a":1,"b":[1 ],"c":{"d":"\/","e":1},"f":2})", R"({"a":1,"b":[1],"c":{"d":"/","e":1},"f":2})"},
+      // a large object, with a name index
+      {many, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string spaced = spacedJson(c.text);
+    json::Tree t = json::readJson(c.text);
+    json::Tree s = json::readJson(spaced);
+    EXPECT_EQ(json::sourceText(*t.root), "");
+    EXPECT_EQ(json::compactText(*t.root), json::compactText(*s.root));
+    if (!c.written.empty()) {
+      EXPECT_EQ(json::compactText(*t.root), c.written);
+    }
+    EXPECT_EQ(json::compactLength(*t.root), json::compactText(*s.root).size());
+  }
+}
+
 }  // namespace
 
 // Every object and array of `node`'s subtree, with its compact text as the

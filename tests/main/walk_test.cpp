@@ -113,6 +113,28 @@ TEST(Walk, ScalarMembersGetOnlyTheirLines) {
              "    0[main_loop]element: (key: \"a\", val: 3) path: H\n");
 }
 
+// A number or string that stands in place shows its source text; the same
+// values with blanks around them, or not written as they stand, show what the
+// rules write for them.
+TEST(Walk, ScalarMembersInPlaceAndNot) {
+  const std::string text = R"({"i":-12,"f":0.30000000000000004,"g":2.5,"h":1.50,"z":-0,"e":1E2,"s":"x","u":"\u0041",)"
+                           R"("t":true,"l":123456789012345678901234,"w": 7 })";
+  const std::string lines =
+      "    0[main_loop]element: (key: \"i\", val: -12) path: H\n"
+      "    0[main_loop]element: (key: \"f\", val: 0.3) path: H\n"
+      "    0[main_loop]element: (key: \"g\", val: 2.5) path: H\n"
+      "    0[main_loop]element: (key: \"h\", val: 1.5) path: H\n"
+      "    0[main_loop]element: (key: \"z\", val: 0) path: H\n"
+      "    0[main_loop]element: (key: \"e\", val: 100.0) path: H\n"
+      "    0[main_loop]element: (key: \"s\", val: \"x\") path: H\n"
+      "    0[main_loop]element: (key: \"u\", val: \"A\") path: H\n"
+      "    0[main_loop]element: (key: \"t\", val: true) path: H\n"
+      "    0[main_loop]element: (key: \"l\", val: 123456789012345678901234) path: H\n"
+      "    0[main_loop]element: (key: \"w\", val: 7) path: H\n";
+  expectWalk(text, lines);
+  expectWalk(spacedJson(text), lines);
+}
+
 // Names take the quoted-text rule, values the JSON string rule.
 TEST(Walk, MemberLinesEscapeNamesAndValues) {
   expectWalk("{\"it's\\u001b\":\"it's\\u001b\\u000b/\",\"\xC3\xA9\":\"\\\\\\\"\",\"t\\tab\":\"plain \xC3\xA9\"}",
