@@ -16,6 +16,7 @@
 #include "http/curl_memory.h"
 #include "http/host_lookup.h"
 #include "http/parsed_url.h"
+#include "memory/prefault.h"
 #include "report/error.h"
 #include "report/fatal.h"
 
@@ -35,6 +36,8 @@ struct Response {
   bool switchingProtocols = false;  // a 101 response ended its header
   bool addressesGiven = false;      // libcurl has the host's addresses and must look nothing up
   std::string body;
+  const char* backedBody = nullptr;  // the body's storage, backed with pages up to `backedEnd`
+  std::size_t backedEnd = 0;
 };
 
 // libcurl reads a Content-Length up to the first character that is not a
@@ -85,6 +88,25 @@ void reserveDeclaredLength(Response& taken) {
     taken.body.reserve(std::min(declared, kLargestReservation));
 }
 
+// The storage of a large body is backed with pages a megabyte ahead of the
+// bytes that arrive, which costs less than a page fault for every page; never
+// further ahead, so what a declared length costs still comes with the bytes.
+constexpr std::size_t kBackedAhead = std::size_t{1} << 20;
+
+void backBodyAhead(Response& taken, std::size_t arriving) {
+  std::string& body = taken.body;
+  if (body.capacity() < kBackedAhead) return;
+  if (body.data() != taken.backedBody) {
+    taken.backedBody = body.data();
+    taken.backedEnd = body.size();
+  }
+  std::size_t needed = body.size() + arriving;
+  if (needed <= taken.backedEnd) return;
+  std::size_t end = std::min(body.capacity(), needed + kBackedAhead);
+  memory::prefault(body.data() + taken.backedEnd, end - taken.backedEnd);
+  taken.backedEnd = end;
+}
+
 // The callbacks run inside libcurl, which no exception may cross: a failed
 // allocation stops the transfer and is taken up once libcurl has returned.
 size_t takeBody(char* data, size_t size, size_t count, void* response) {
@@ -92,6 +114,7 @@ size_t takeBody(char* data, size_t size, size_t count, void* response) {
   Response& taken = *static_cast<Response*>(response);
   try {
     if (taken.body.empty()) reserveDeclaredLength(taken);
+    if (taken.body.capacity() - taken.body.size() >= size * count) backBodyAhead(taken, size * count);
     taken.body.append(data, size * count);
   } catch (const std::bad_alloc&) {
     curl_memory::note();

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "memory/prefault.h"
 #include "report/call_trace.h"
 #include "text/ascii.h"
 
@@ -361,6 +362,8 @@ void renderCompactTexts(const Node& root, std::size_t sourceSize, memory::Arena&
   std::size_t size = sourceSize + sourceSize / 8 + kRenderSlack;
   for (int pass = 0; pass < 2; ++pass) {
     char* text = memory::allocateArray<char>(storage, size);
+    // Most of it will be written: as much as the source, about.
+    if (size >= memory::kPrefaultAtLeast) memory::prefault(text, std::min(size, sourceSize));
     Sink s{nullptr, nullptr, text, text, text + size, true, false, scratch};
     writeNode(s, root);
     if (!s.overflowed) return;

@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "memory/prefault.h"
 #include "report/call_trace.h"
 
 namespace memory {
@@ -52,6 +53,8 @@ void* allocateSlow(Arena& arena, std::size_t size) {
   arena.blocks = block;
   char* data = reinterpret_cast<char*>(block) + kHeader;
   if (!own) {
+    // A regular block is carved to its end, all of it soon.
+    if (capacity >= kPrefaultAtLeast) prefault(data, capacity);
     arena.cursor = data + size;
     arena.limit = data + capacity;
   }
