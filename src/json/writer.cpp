@@ -245,6 +245,8 @@ void writeNode(Sink& s, const Node& node) {
     put(s, '{');
     const Member* m = node.members;
     const Member* end = m + node.size;
+    // Each container member is known by its span, in a block of its own.
+    for (const Member& c : members(node)) prefetchCompactView(c.value);
     for (; m != end; ++m) {
       if (m != node.members) put(s, ',');
       if (m->value.memberInPlace) {
@@ -264,6 +266,7 @@ void writeNode(Sink& s, const Node& node) {
     put(s, '}');
   } else {
     put(s, '[');
+    for (const Node& e : elements(node)) prefetchCompactView(e);
     for (const Node& e : elements(node)) {
       if (&e != node.elements) put(s, ',');
       writeValue(s, e);
