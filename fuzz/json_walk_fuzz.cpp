@@ -9,41 +9,16 @@
 #include "json/writer.h"
 #include "main/walk.h"
 #include "report/error.h"
+#include "support/plain_json.h"
 
 namespace {
-
-// The compact text of `node` written from the tree alone, taking no text from
-// the source or a rendering.
-std::string plainText(const json::Node& node) {
-  std::string out;
-  if (node.kind == json::Kind::Object) {
-    out += '{';
-    for (const json::Member& m : json::members(node)) {
-      if (&m != node.members) out += ',';
-      json::appendJsonString(out, json::memberName(m));
-      out += ':';
-      out += plainText(m.value);
-    }
-    out += '}';
-  } else if (node.kind == json::Kind::Array) {
-    out += '[';
-    for (const json::Node& e : json::elements(node)) {
-      if (&e != node.elements) out += ',';
-      out += plainText(e);
-    }
-    out += ']';
-  } else {
-    json::appendCompact(out, node);
-  }
-  return out;
-}
 
 // Every object and array of `rendered` has the compact text written from the
 // tree alone, and so has its twin in `plain`, the same document read again
 // and left as the reader made it.
 void checkRendered(const json::Node& rendered, const json::Node& plain) {
   if (rendered.kind != json::Kind::Object && rendered.kind != json::Kind::Array) return;
-  std::string text = plainText(rendered);
+  std::string text = plainJson(rendered);
   if (rendered.size != 0 && json::compactView(rendered) != text) __builtin_trap();
   if (json::compactText(plain) != text) __builtin_trap();
   if (rendered.kind == json::Kind::Object)

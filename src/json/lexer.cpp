@@ -38,6 +38,23 @@ const char* skipControls(Lexer& lexer, const char* stop) {
   return stop;
 }
 
+// The string token [first, last) of the bytes `text` does not stand as the
+// string rule writes it: that is written in its place. Where the rule leaves
+// every byte unchanged, the token's text becomes the written bytes between
+// the quotes, so that the tree need not keep a copy of its own.
+void replaceString(Lexer& lexer, const char* first, const char* last, std::string_view text) {
+  copyRun(lexer, first);
+  lexer.runStart = last;
+  if (lexer.outFull) return;
+  char* written = writeJsonString(lexer.out, lexer.outEnd, text);
+  if (written == nullptr) {
+    lexer.outFull = true;
+    return;
+  }
+  if (static_cast<std::size_t>(written - lexer.out) == text.size() + 2) lexer.text = {lexer.out + 1, text.size()};
+  lexer.out = written;
+}
+
 TokenKind lexEscapedString(Lexer& lexer, const char* body, const char* backslash);
 
 }  // namespace
@@ -47,14 +64,24 @@ Lexer makeLexer(std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   if (text.size() >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-  return Lexer{p, p, end, p, {}, {}, {}, false};
+  Lexer lexer{p, p, end, p, {}, {}, {}, false};
+  lexer.runStart = p;
+  return lexer;
+}
+
+void writeCompactInto(Lexer& lexer, char* begin, char* end) {
+  lexer.outBegin = lexer.out = begin;
+  lexer.outEnd = end;
+  lexer.outFull = false;
 }
 
 // Takes no call-trace frame: it only hands the string on.
 TokenKind lexOtherString(Lexer& lexer, const char* body, const char* stop) {
+  const char* first = stop;
   stop = skipControls(lexer, stop);
   if (stop != lexer.end && *stop == '"') {
     lexer.text = std::string_view(body, static_cast<std::size_t>(stop - body));
+    if (stop != first) replaceString(lexer, body - 1, stop + 1, lexer.text);
     return endToken(lexer, TokenKind::String, stop + 1);
   }
   if (stop == lexer.end || *stop == '\0') return invalidAt(lexer, stop);
@@ -137,7 +164,10 @@ TokenKind lexEscapedString(Lexer& lexer, const char* body, const char* backslash
     if (*stop == '"') {
       lexer.text = out;
       std::string_view source(body, static_cast<std::size_t>(stop - body));
-      if (!lexer.loose) lexer.loose = !stringWrittenAs(out, source);
+      if (!stringWrittenAs(out, source)) {
+        lexer.loose = true;
+        replaceString(lexer, body - 1, stop + 1, out);
+      }
       return endToken(lexer, TokenKind::String, stop + 1);
     }
     p = stop;

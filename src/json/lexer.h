@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -48,9 +49,57 @@ struct Lexer {
   // reads it around each container to learn whether the container's bytes are
   // its compact text.
   bool loose = false;
+  // The compact text of the document, written as it is read: the source bytes
+  // from `runStart` up to where the lexer stands go out as they are, in one
+  // copy, once a gap or a token that the writer writes otherwise ends them;
+  // such a token goes out as the writer writes it. Without storage, or once
+  // the text outgrew it, nothing more is written and `outFull` is set.
+  const char* runStart = nullptr;
+  char* outBegin = nullptr;
+  char* out = nullptr;
+  char* outEnd = nullptr;
+  bool outFull = true;
 };
 
 Lexer makeLexer(std::string_view text);
+
+// Gives the lexer storage for the compact text of the document.
+void writeCompactInto(Lexer& lexer, char* begin, char* end);
+
+// Writes out the source bytes from `runStart` to `upTo`, which the next run
+// then starts from.
+inline void copyRun(Lexer& lexer, const char* upTo) {
+  auto size = static_cast<std::size_t>(upTo - lexer.runStart);
+  if (!lexer.outFull) {
+    if (size <= static_cast<std::size_t>(lexer.outEnd - lexer.out)) {
+      if (size != 0) std::memcpy(lexer.out, lexer.runStart, size);
+      lexer.out += size;
+    } else {
+      lexer.outFull = true;
+    }
+  }
+  lexer.runStart = upTo;
+}
+
+// The token [first, last) does not stand as the writer writes it: the run
+// before it goes out, then `text` in its place.
+inline void replaceToken(Lexer& lexer, const char* first, const char* last, std::string_view text) {
+  copyRun(lexer, first);
+  if (!lexer.outFull) {
+    if (text.size() <= static_cast<std::size_t>(lexer.outEnd - lexer.out)) {
+      std::memcpy(lexer.out, text.data(), text.size());
+      lexer.out += text.size();
+    } else {
+      lexer.outFull = true;
+    }
+  }
+  lexer.runStart = last;
+}
+
+// Where the source byte `at`, not before `runStart`, goes in the compact text.
+inline std::size_t compactOffset(const Lexer& lexer, const char* at) {
+  return static_cast<std::size_t>(lexer.out - lexer.outBegin) + static_cast<std::size_t>(at - lexer.runStart);
+}
 
 // Token kinds that take more than a byte-sized look: these read the token that
 // begins at `first`, set the lexer's token parts and move it past the token.
@@ -120,12 +169,17 @@ inline TokenKind nextToken(Lexer& lexer) {
       case '\t':
       case '\n':
       case '\r':
+        // A gap ends the run; the next one starts past it.
+        copyRun(lexer, p);
         ++p;
+        lexer.runStart = p;
         lexer.loose = true;
         continue;
       case '/':
         if (end - p >= 2 && (p[1] == '/' || p[1] == '*')) {
+          copyRun(lexer, p);
           p = skipComment(lexer, p);
+          lexer.runStart = p;
           lexer.loose = true;
           continue;
         }

@@ -11,6 +11,8 @@
 #include "json/lexer.h"
 #include "json/number.h"
 #include "json/object_index.h"
+#include "json/writer.h"
+#include "memory/prefault.h"
 #include "report/call_trace.h"
 #include "report/error.h"
 #include "report/fatal.h"
@@ -29,6 +31,10 @@ struct Reader {
   std::vector<Member> memberStack;
   std::vector<std::uint32_t> slots;  // name index used while merging repeated names
   Node top;                          // the top-level value
+  // Set when an object merged repeated names since the innermost open
+  // container began: the compact text written as it was read is then not
+  // that container's, nor that of any container around it.
+  bool merged = false;
 };
 
 // Where a container's node goes when it closes: the slot on top of its
@@ -75,9 +81,18 @@ void setString(Reader& r, bool numberText, Node& out) {
   out.chars = numberText ? r.lexer.text.data() : stringBytes(r);
 }
 
+// A number that the writer writes otherwise goes into the compact text as
+// the writer writes it.
+void replaceNumber(Reader& r, const Node& number) {
+  TRACE_PROC();
+  char buffer[32];
+  replaceToken(r.lexer, r.lexer.text.data(), r.lexer.tokenEnd, scalarText(number, buffer));
+}
+
 void setNumber(Reader& r, Node& out) {
   const NumberValue& v = r.lexer.number;
-  if (!r.lexer.loose && !numberAsWritten(v, r.lexer.text)) [[unlikely]]
+  bool asWritten = numberAsWritten(v, r.lexer.text);
+  if (!asWritten) [[unlikely]]
     r.lexer.loose = true;
   switch (v.form) {
     case NumberForm::Int:
@@ -86,6 +101,8 @@ void setNumber(Reader& r, Node& out) {
       out.flag = false;
       out.size = static_cast<std::uint32_t>(r.lexer.text.size());
       out.integer = v.integer;
+      if (!asWritten) [[unlikely]]
+        replaceNumber(r, out);
       return;
     case NumberForm::Float:
       out.kind = Kind::Float;
@@ -93,6 +110,8 @@ void setNumber(Reader& r, Node& out) {
       out.flag = false;
       out.size = static_cast<std::uint32_t>(r.lexer.text.size());
       out.number = v.number;
+      if (!asWritten) [[unlikely]]
+        replaceNumber(r, out);
       return;
     case NumberForm::Text: break;
   }
@@ -163,13 +182,32 @@ std::uint32_t mergeRepeatedNames(Reader& r, Member* first, std::uint32_t count) 
 
 static_assert(alignof(Member) == alignof(Node) && sizeof(SourceSpan) % alignof(Member) == 0);
 
-// Storage for a container's block of `bytes` (not 0), after its span: the
-// source from `begin` to the lexer's last token when it is compact there, an
-// empty span for json::renderCompactTexts to fill otherwise.
-void* allocateBlock(Reader& r, std::size_t bytes, bool compact, const char* begin) {
-  auto* span = static_cast<SourceSpan*>(memory::allocate(r.arena, sizeof(SourceSpan) + bytes, alignof(Member)));
-  *span = compact ? SourceSpan{begin, static_cast<std::size_t>(r.lexer.tokenEnd - begin)} : SourceSpan{nullptr, 0};
-  return span + 1;
+// Where the compact text of the container closed last stands: its source
+// bytes from `begin` when they are that text; else the compact text written
+// as the document was read, from `textAt` on, when that holds it whole; else
+// nowhere yet, for json::renderCompactTexts to render.
+SourceSpan textSpan(Reader& r, bool compact, const char* begin, std::size_t textAt) {
+  Lexer& l = r.lexer;
+  if (compact) return {begin, static_cast<std::size_t>(l.tokenEnd - begin)};
+  if (r.merged) return {nullptr, 0};
+  // Written out now, a text that the storage holds stays whole.
+  copyRun(l, l.tokenEnd);
+  if (l.outFull) return {nullptr, 0};
+  return {l.outBegin + textAt, compactOffset(l, l.tokenEnd) - textAt};
+}
+
+// Storage for a container's block of `bytes` (not 0), after its span.
+void* allocateBlock(Reader& r, std::size_t bytes, SourceSpan span) {
+  auto* slot = static_cast<SourceSpan*>(memory::allocate(r.arena, sizeof(SourceSpan) + bytes, alignof(Member)));
+  *slot = span;
+  return slot + 1;
+}
+
+// A comma right before a closing bracket is not in the compact text; it is
+// the last byte written when the run before the bracket is out.
+void dropTrailingComma(Lexer& lexer) {
+  copyRun(lexer, lexer.tokenEnd - 1);
+  if (!lexer.outFull) --lexer.out;
 }
 
 // Ends the compact check of a container whose closing bracket was read last:
@@ -184,18 +222,22 @@ bool endCheck(Reader& r, bool outer) {
 // Moves the members read since `base` into the tree as an object, with a
 // name index after them when the object is large. The object began at `begin`;
 // `outer` is its parent's compact mark.
-void closeObject(Reader& r, std::size_t base, Parent parent, const char* begin, bool outer) {
+void closeObject(Reader& r, std::size_t base, Parent parent, const char* begin, std::size_t textAt, bool outer) {
   TRACE_PROC();
   Member* first = r.memberStack.data() + base;
   auto read = static_cast<std::uint32_t>(r.memberStack.size() - base);
   std::uint32_t count = mergeRepeatedNames(r, first, read);
-  if (count != read) r.lexer.loose = true;
+  if (count != read) {
+    r.lexer.loose = true;
+    r.merged = true;
+  }
   bool compact = endCheck(r, outer);
   std::size_t bytes = count * sizeof(Member);
   std::uint32_t slotCount = count > kIndexedAbove ? indexSlots(count) : 0;
   Member* members = nullptr;
   if (count != 0) {
-    members = static_cast<Member*>(allocateBlock(r, bytes + slotCount * sizeof(std::uint32_t), compact, begin));
+    SourceSpan span = textSpan(r, compact, begin, textAt);
+    members = static_cast<Member*>(allocateBlock(r, bytes + slotCount * sizeof(std::uint32_t), span));
     std::memcpy(static_cast<void*>(members), first, bytes);
   }
   if (slotCount != 0) fillIndex(members, count, reinterpret_cast<std::uint32_t*>(members + count));
@@ -238,7 +280,9 @@ void readObject(Reader& r, int level, Parent parent) {
   TRACE_PROC();
   if (level > kMaxLevel) fail(r, r.lexer.tokenEnd, "}");
   const char* begin = r.lexer.tokenEnd - 1;
+  std::size_t textAt = compactOffset(r.lexer, begin);
   bool outer = std::exchange(r.lexer.loose, false);
+  bool mergedOuter = std::exchange(r.merged, false);
   // The compact mark is taken apart for each member, from the byte after the
   // brace or comma before it to the comma or brace after it, and gathered
   // here for the object.
@@ -265,20 +309,26 @@ void readObject(Reader& r, int level, Parent parent) {
     r.lexer.loose = false;
     if (t == TokenKind::Comma) {
       t = nextToken(r.lexer);
-      if (t == TokenKind::EndObject) r.lexer.loose = true;
+      if (t == TokenKind::EndObject) {
+        r.lexer.loose = true;
+        dropTrailingComma(r.lexer);
+      }
     } else if (t != TokenKind::EndObject) {
       fail(r, r.lexer.tokenEnd, "}");
     }
   }
   r.lexer.loose = r.lexer.loose || looseMembers;
-  closeObject(r, base, parent, begin, outer);
+  closeObject(r, base, parent, begin, textAt, outer);
+  r.merged = r.merged || mergedOuter;
 }
 
 void readArray(Reader& r, int level, Parent parent) {
   TRACE_PROC();
   if (level > kMaxLevel) fail(r, r.lexer.tokenEnd, "]");
   const char* begin = r.lexer.tokenEnd - 1;
+  std::size_t textAt = compactOffset(r.lexer, begin);
   bool outer = std::exchange(r.lexer.loose, false);
+  bool mergedOuter = std::exchange(r.merged, false);
   std::size_t base = r.elementStack.size();
   TokenKind t = nextToken(r.lexer);
   while (t != TokenKind::EndArray) {
@@ -288,7 +338,10 @@ void readArray(Reader& r, int level, Parent parent) {
     t = nextToken(r.lexer);
     if (t == TokenKind::Comma) {
       t = nextToken(r.lexer);
-      if (t == TokenKind::EndArray) r.lexer.loose = true;
+      if (t == TokenKind::EndArray) {
+        r.lexer.loose = true;
+        dropTrailingComma(r.lexer);
+      }
     } else if (t != TokenKind::EndArray) {
       fail(r, r.lexer.tokenEnd, "]");
     }
@@ -297,9 +350,10 @@ void readArray(Reader& r, int level, Parent parent) {
   std::size_t count = r.elementStack.size() - base;
   Node* elements = nullptr;
   if (count != 0) {
-    elements = static_cast<Node*>(allocateBlock(r, count * sizeof(Node), compact, begin));
+    elements = static_cast<Node*>(allocateBlock(r, count * sizeof(Node), textSpan(r, compact, begin, textAt)));
     std::memcpy(static_cast<void*>(elements), r.elementStack.data() + base, count * sizeof(Node));
   }
+  r.merged = r.merged || mergedOuter;
   r.elementStack.resize(base);
   Node& out = slotOf(r, parent);
   out.kind = Kind::Array;
@@ -319,6 +373,12 @@ Tree readJson(std::string_view text) {
   // the unused tail of the last block small without taking many blocks.
   const std::size_t blockSize = std::clamp<std::size_t>(text.size() / 16, 4096, 256 * 1024);
   Reader r{makeLexer(text), memory::Arena(blockSize), {}, {}, {}, {}};
+  // The compact text comes out about as long as the source, seldom much
+  // longer; when it does, json::renderCompactTexts renders what it missed.
+  const std::size_t textSize = text.size() + text.size() / 8 + 64;
+  char* compact = memory::allocateArray<char>(r.arena, textSize);
+  if (textSize >= memory::kPrefaultAtLeast) memory::prefault(compact, std::min(textSize, text.size()));
+  writeCompactInto(r.lexer, compact, compact + textSize);
   TokenKind t = nextToken(r.lexer);
   if (isOpening(t)) readContainer(r, t, 0, Parent::Top);
   else readScalar(r, t, r.top);

@@ -286,6 +286,16 @@ void appendJsonString(std::string& out, std::string_view bytes) {
   closeSink(s);
 }
 
+char* writeJsonString(char* out, char* end, std::string_view bytes) {
+  TRACE_PROC();
+  // Writing reserves room for the longest escape ahead: with that room to
+  // spare, a sink of this size never has to grow.
+  if (stringLength(bytes) + kRenderSlack > static_cast<std::size_t>(end - out)) return nullptr;
+  Sink s{nullptr, nullptr, out, out, end};
+  writeString(s, bytes);
+  return s.p;
+}
+
 std::string_view scalarText(const Node& node, char (&buffer)[32]) {
   TRACE_PROC();
   switch (node.kind) {

@@ -22,7 +22,7 @@ using EmitPart = void (*)(std::string_view part);
 void emitCompact(const Node& node, EmitPart emit);
 
 // Renders, once, the compact text of every object and array at and below
-// `root` that does not stand compact in its source, into `storage`, so that
+// `root` that has none yet (json::readJson), into `storage`, so that
 // json::compactView finds each of them there from then on. The text of such a
 // container holds the texts of those inside it, so one text serves them all.
 // `sourceSize`, the length of the text the tree was read from, sizes the
@@ -37,6 +37,10 @@ std::size_t compactLength(const Node& node);
 // f r after a backslash, 0x0B "\u000b", other bytes below 0x20 "\u00XX" with
 // upper-case hex digits; every other byte is unchanged.
 void appendJsonString(std::string& out, std::string_view bytes);
+
+// appendJsonString into [out, end): returns the end of what it wrote, or null
+// when the text might not fit.
+char* writeJsonString(char* out, char* end, std::string_view bytes);
 
 // The compact text of a null, bool, integer or float node, in `buffer`.
 std::string_view scalarText(const Node& node, char (&buffer)[32]);

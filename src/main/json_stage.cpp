@@ -17,7 +17,8 @@ void jsonStage(const DescriptorList& entry, std::string_view& jsonString, json::
   jsonString = cleanJsonText(entry[1].content.front().text());
   jsonNode = json::readJson(jsonString);
   // Each member line shows its value's compact text, and a value stands inside
-  // each of the containers above it: rendered once, every text is a view.
+  // each of the containers above it: written once, as the text was read, or
+  // rendered now where the reader could not, every text is a view.
   json::renderCompactTexts(*jsonNode.root, jsonString.size(), jsonNode.storage);
   main_loop(*jsonNode.root, 0, "H");
 }

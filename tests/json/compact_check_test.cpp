@@ -8,6 +8,7 @@
 
 #include "json/reader.h"
 #include "json/writer.h"
+#include "support/plain_json.h"
 #include "support/spaced_json.h"
 
 namespace {
@@ -62,6 +63,7 @@ TEST(CompactCheck, WhichContainersStandCompact) {
     json::Tree s = json::readJson(spaced);
     EXPECT_EQ(json::sourceText(*s.root), "") << spaced;
     EXPECT_EQ(json::compactText(*t.root), json::compactText(*s.root)) << c.text;
+    EXPECT_EQ(json::compactText(*t.root), plainJson(*t.root)) << c.text;
     EXPECT_EQ(json::compactLength(*t.root), json::compactText(*t.root).size()) << c.text;
   }
 }
@@ -79,6 +81,53 @@ TEST(CompactCheck, CompactChildrenOfAContainerThatIsNot) {
   EXPECT_EQ(json::sourceText(e[2].members[1].value), R"({"w":0})");
   EXPECT_EQ(json::sourceText(e[3]), "");  // an empty container has no view: "{}" is written as it is
   EXPECT_EQ(json::compactText(*t.root), R"([[1,{"a":[]}],[2],{"k":"/","v":{"w":0}},{}])");
+}
+
+// The compact texts written as the document is read: the source with every
+// gap left out, each token that does not stand as written replaced, and a
+// comma before a closing bracket dropped. A container with a repeated name at
+// or below it, and one that ends after the text outgrew its storage, have
+// none, which leaves them to the rendering.
+TEST(CompactCheck, TextsWrittenWhileReading) {
+  struct Case {
+    std::string text;
+    bool viewed;
+  } cases[] = {
+      {"\xEF\xBB\xBF [ 1 , { \"a\" : [ ] , \"b\" :\t{ } } ]\n", true},
+      {"[1,/* c */2// d\n,3/**/]", true},
+      {"[1,]", true},
+      {"[1 , ]", true},
+      {"{\"a\":[1,2,],/**/\"b\":{\"c\":1 ,/**/}, }", true},
+      {R"(["\u0041\/\u00e9","\"\\\n","x\u0001",1.50,-0,1E2,99999999999999999999])", true},
+      {"[\"\x01\x1f\",\"\\u001f\",\"\\ud83c\\udfe1\\ud800\"]", true},
+      {R"({"a":{"b":1,"b":2},"c":[{"d":"\/"}]})", false},
+      {"[\"" + std::string(200, '\x01') + "\",{\"k\":[\"\\/\"]}]", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    json::Tree t = json::readJson(c.text);
+    EXPECT_EQ(json::sourceText(*t.root), "");
+    EXPECT_EQ(json::compactView(*t.root), c.viewed ? plainJson(*t.root) : "");
+    // Every container that has a text has the one the tree gives.
+    std::vector<const json::Node*> pending{t.root};
+    while (!pending.empty()) {
+      const json::Node* n = pending.back();
+      pending.pop_back();
+      if (!json::compactView(*n).empty()) {
+        EXPECT_EQ(json::compactView(*n), plainJson(*n));
+      }
+      if (n->kind == json::Kind::Object)
+        for (const json::Member& m : json::members(*n)) pending.push_back(&m.value);
+      if (n->kind == json::Kind::Array)
+        for (const json::Node& e : json::elements(*n)) pending.push_back(&e);
+    }
+    json::renderCompactTexts(*t.root, c.text.size(), t.storage);
+    EXPECT_EQ(json::compactView(*t.root), plainJson(*t.root));
+  }
+  // The object inside the one that repeats a name has its text from the reading.
+  const std::string merged = R"({"a":{"b":1,"b":2},"c":[{"d":"\/"}]})";
+  json::Tree t = json::readJson(merged);
+  EXPECT_EQ(json::compactView(t.root->members[1].value), R"([{"d":"/"}])");
 }
 
 // Members that stand in place in an object that does not are copied from the
@@ -113,16 +162,25 @@ TEST(CompactCheck, MembersInPlaceInAnObjectThatIsNot) {
       {many, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const std::string spaced = spacedJson(c.text);
-    json::Tree t = json::readJson(c.text);
-    json::Tree s = json::readJson(spaced);
-    EXPECT_EQ(json::sourceText(*t.root), "");
-    EXPECT_EQ(json::compactText(*t.root), json::compactText(*s.root));
-    if (!c.written.empty()) {
-      EXPECT_EQ(json::compactText(*t.root), c.written);
+    // As read, and with a name repeated around the members, which leaves the
+    // object's text to the rendering: the members are then written from the
+    // tree, the runs in place copied from the source.
+    const std::string repeated = "{\"r\":0," + c.text.substr(1, c.text.size() - 2) + ",\"r\":1}";
+    for (const std::string& text : {c.text, repeated}) {
+      SCOPED_TRACE(text);
+      const std::string spaced = spacedJson(text);
+      json::Tree t = json::readJson(text);
+      json::Tree s = json::readJson(spaced);
+      json::renderCompactTexts(*t.root, text.size(), t.storage);
+      json::renderCompactTexts(*s.root, spaced.size(), s.storage);
+      EXPECT_EQ(json::sourceText(*t.root), "");
+      EXPECT_EQ(json::compactView(*t.root), plainJson(*t.root));
+      EXPECT_EQ(json::compactView(*s.root), plainJson(*t.root));
+      EXPECT_EQ(json::compactLength(*t.root), plainJson(*t.root).size());
+      if (!c.written.empty()) {
+        EXPECT_EQ(json::compactView(*t.root), text == c.text ? c.written : "{\"r\":1," + c.written.substr(1));
+      }
     }
-    EXPECT_EQ(json::compactLength(*t.root), json::compactText(*s.root).size());
   }
 }
 
@@ -140,9 +198,10 @@ void collectContainers(const json::Node& node, std::vector<std::pair<const json:
 }
 
 // After rendering, every non-empty object and array has its compact text as a
-// view, the same bytes the writer wrote before; containers that stood compact
-// keep their view of the source. A size foreseen too small makes the text be
-// rendered again, from the texts kept before the storage ran out.
+// view, the same bytes the writer wrote before and the tree alone gives;
+// containers that stood compact keep their view of the source. A size
+// foreseen too small makes the text be rendered again, from the texts kept
+// before the storage ran out.
 TEST(CompactCheck, RenderedTextsAreTheWrittenOnes) {
   const std::string texts[] = {
       R"({"a":[1,-2,0,true,false,null],"b":{},"c":[]})",
@@ -164,6 +223,7 @@ TEST(CompactCheck, RenderedTextsAreTheWrittenOnes) {
         json::renderCompactTexts(*t.root, foreseen, t.storage);
         for (std::size_t i = 0; i < containers.size(); ++i) {
           const auto& [node, written] = containers[i];
+          EXPECT_EQ(written, plainJson(*node));
           EXPECT_EQ(json::compactView(*node), node->size == 0 ? "" : written);
           EXPECT_EQ(json::sourceText(*node), sources[i]);
           if (!sources[i].empty()) {
