@@ -1,5 +1,6 @@
 #include "main/driver.h"
 
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -48,6 +49,20 @@ void guardedPart() {
   jsonStage(run.entry, run.jsonString, run.jsonNode);
 }
 
+// The page text of a complete run is left to the end of the process, which
+// hands all of its memory back at once: unmapping a large page first only
+// adds that time. The text stays reachable until then, in storage that is
+// never destroyed.
+void leaveToProcessEnd(std::string& page) {
+  union Kept {
+    Kept() {}
+    ~Kept() {}
+    std::string page;
+  };
+  static Kept kept;
+  new (&kept.page) std::string(std::move(page));
+}
+
 // Runs after the guarded part whether it ended or failed.
 void closeStep() {
   TRACE_PROC();
@@ -94,7 +109,7 @@ int runListing(const std::string& listing, const http::ClientSettings& settings)
     flushOutput();
     return 1;
   }
-  release(run.html);
+  leaveToProcessEnd(run.html);
   flushOutput();
   return 0;
 }
