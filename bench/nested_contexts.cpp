@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   html::Tree tree = html::readHtml(page);
   double read = secondsSince(start);
   start = std::chrono::steady_clock::now();
-  getEntryFromHtml(entry, tree.root);
+  getEntryFromHtml(entry, tree);
   double extract = secondsSince(start);
   std::fprintf(stderr, "levels %ld%s: page %zu bytes, read %.3f s, extract %.3f s\n", levels,
                argc == 3 ? " with a target" : "", page.size(), read, extract);

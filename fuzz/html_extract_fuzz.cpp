@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     html::Tree tree = html::readHtmlOfKeptBytes(page);
     if (elementDepth(tree.root) > kSafeDepth) return 0;
     try {
-      getEntryFromHtml(entry, tree.root);
+      getEntryFromHtml(entry, tree);
     } catch (const Error&) {
       // A page whose root is a text or comment node: the element search fails.
     }

@@ -15,7 +15,7 @@ Tree build(std::string_view page) {
   // Blocks in proportion to the page keep the block count small on big pages
   // and the unused tail small on little ones.
   tree.storage.blockSize = std::clamp<std::size_t>(page.size() / 4, 4096, 1 << 20);
-  TreeBuilder builder(tree.storage);
+  TreeBuilder builder(tree);
   tokenize(page, builder);
   tree.root = finishTree(builder);
   return tree;

@@ -46,6 +46,20 @@ std::vector<std::vector<const Node*>> descendantElements(const Node* start, std:
   return found;
 }
 
+std::vector<std::vector<const Node*>> descendantElements(const Tree& tree, const Node* start,
+                                                         std::span<const std::string_view> tags) {
+  TRACE_PROC();
+  if (start->kind != NodeKind::Element) throw HtmlError("the start node of the element search is not an element");
+  std::vector<std::vector<const Node*>> found(tags.size());
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    auto list = tree.elementsByTag.find(tags[i]);
+    if (list == tree.elementsByTag.end()) continue;
+    std::span<const Node* const> below = nodesBelow({list->second.elements, list->second.size}, start);
+    found[i].assign(below.begin(), below.end());
+  }
+  return found;
+}
+
 std::string innerText(const Node* node) {
   TRACE_PROC();
   // Sized ahead: a page's JSON document can be most of the page.

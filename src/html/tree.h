@@ -3,21 +3,42 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "html/node.h"
 #include "memory/arena_tree.h"
+#include "memory/keyed_hash.h"
 
 namespace html {
 
+// Tag names come from the page, so tag tables hash them with the keyed hash.
+struct TagNameHash {
+  std::size_t operator()(std::string_view tag) const { return memory::keyedHash(tag); }
+};
+
+// The elements of one tag below the synthetic "document", in document order,
+// in the tree's arena: a list that outgrows its room moves to one twice as
+// large there, so that making the lists leaves no gaps in the heap.
+struct TagElements {
+  const Node** elements = nullptr;
+  std::uint32_t size = 0;
+  std::uint32_t capacity = 0;
+};
+using ElementsByTag = std::unordered_map<std::string_view, TagElements, TagNameHash>;
+
 // Owns the element tree of one page; its root is the synthetic "document", or
 // that element's only child. Nodes may point into the page text, which must
-// outlive the tree.
-using Tree = memory::ArenaTree<Node>;
+// outlive the tree. The reader lists the elements of each tag as it makes
+// them, so that a tag search reads a list instead of walking the nodes.
+struct Tree : memory::ArenaTree<Node> {
+  ElementsByTag elementsByTag;
+};
 
 // Every element below `start` whose tag equals `tag` byte for byte, in
 // document order (an element before its descendants), `start` excluded.
@@ -27,6 +48,10 @@ std::vector<const Node*> descendantElements(const Node* start, std::string_view 
 // The same for several tags in one walk: the list of each tag, in the order
 // of `tags`. A tag given twice gets the same list twice.
 std::vector<std::vector<const Node*>> descendantElements(const Node* start, std::span<const std::string_view> tags);
+
+// The same from the lists of `tree`, which `start` belongs to, with no walk.
+std::vector<std::vector<const Node*>> descendantElements(const Tree& tree, const Node* start,
+                                                         std::span<const std::string_view> tags);
 
 // The texts of all text nodes at and below `node`, in document order.
 std::string innerText(const Node* node);

@@ -1,5 +1,7 @@
 #include "html/tree_builder.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "report/call_trace.h"
@@ -42,6 +44,18 @@ Node* newNode(TreeBuilder& b, NodeKind kind, std::string_view text, bool pageTex
   return n;
 }
 
+void addToList(TreeBuilder& b, TagElements& list, const Node* element) {
+  if (list.size == list.capacity) {
+    // Positions are 32-bit, so no list holds more than UINT32_MAX elements.
+    auto capacity = static_cast<std::uint32_t>(std::min<std::size_t>(std::size_t{list.capacity} * 2 + 8, UINT32_MAX));
+    auto** moved = memory::allocateArray<const Node*>(b.arena, capacity);
+    if (list.size != 0) std::memcpy(static_cast<void*>(moved), list.elements, list.size * sizeof(const Node*));
+    list.elements = moved;
+    list.capacity = capacity;
+  }
+  list.elements[list.size++] = element;
+}
+
 void pushOpen(TreeBuilder& b, Node* element, std::uint32_t& count) {
   ++count;
   b.open.push_back({element, nullptr, &count});
@@ -67,7 +81,7 @@ void append(TreeBuilder& b, Node* child) {
 
 }  // namespace
 
-TreeBuilder::TreeBuilder(memory::Arena& storage) : arena(storage) {
+TreeBuilder::TreeBuilder(Tree& tree) : arena(tree.storage), elementsByTag(tree.elementsByTag) {
   TRACE_PROC();
   document = newNode(*this, NodeKind::Element, "document"sv, false);
   open.push_back({document, nullptr, nullptr});
@@ -85,11 +99,16 @@ void addDecodedText(TreeBuilder& b, std::string_view text) {
 
 namespace {
 
-// The entry of `tag` in the tag table, made when the tag is new.
-std::pair<const std::string_view, std::uint32_t>& tagEntry(TreeBuilder& b, std::string_view tag) {
+// The entry of `tag` in the tag table, made with its element list when the
+// tag is new.
+std::pair<const std::string_view, TreeBuilder::TagEntry>& tagEntry(TreeBuilder& b, std::string_view tag) {
   std::size_t recent = tag.empty() ? 0 : (tag.size() * 31 + static_cast<unsigned char>(tag[0])) % b.kRecentTags;
   auto*& cached = b.recentTags[recent];
-  if (cached == nullptr || cached->first != tag) cached = &*b.openCount.try_emplace(tag, 0).first;
+  if (cached == nullptr || cached->first != tag) {
+    auto [entry, made] = b.tags.try_emplace(tag);
+    if (made) entry->second.elements = &b.elementsByTag[entry->first];
+    cached = &*entry;
+  }
   return *cached;
 }
 
@@ -111,7 +130,8 @@ void addStartTag(TreeBuilder& b, std::string_view tag, std::vector<Attribute>& a
     element->attributeCount = static_cast<std::uint32_t>(attributes.size());
   }
   append(b, element);
-  if (!selfClosed && !isVoidElement(tag)) pushOpen(b, element, entry->second);
+  addToList(b, *entry->second.elements, element);
+  if (!selfClosed && !isVoidElement(tag)) pushOpen(b, element, entry->second.open);
 }
 
 void addEndTag(TreeBuilder& b, std::string_view tag) {
@@ -119,8 +139,8 @@ void addEndTag(TreeBuilder& b, std::string_view tag) {
   if (isVoidElement(tag)) return;
   // Most end tags close the current element: the search below would end there.
   if (b.open.size() > 1 && b.open.back().element->text == tag) return closeDownTo(b, b.open.size() - 1);
-  auto count = b.openCount.find(tag);
-  if (count == b.openCount.end() || count->second == 0) return;
+  auto count = b.tags.find(tag);
+  if (count == b.tags.end() || count->second.open == 0) return;
   // An element of that name is open: the search ends at it, and everything it
   // passes is closed, so its cost is paid once per element.
   std::size_t i = b.open.size() - 1;

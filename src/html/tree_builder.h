@@ -11,26 +11,29 @@
 
 #include "html/attribute_table.h"
 #include "html/node.h"
+#include "html/tree.h"
 #include "memory/arena.h"
 #include "memory/keyed_hash.h"
 
 namespace html {
 
-// Tag names come from the page, so the tag table hashes them with the keyed hash.
-struct TagNameHash {
-  std::size_t operator()(std::string_view tag) const { return memory::keyedHash(tag); }
-};
-
 struct TreeBuilder {
   struct OpenElement {
     Node* element;
     Node* lastChild;
-    std::uint32_t* openCount;  // its tag's entry in `openCount`; null for the document
+    std::uint32_t* openCount;  // its tag's count of open elements in `tags`; null for the document
   };
 
-  explicit TreeBuilder(memory::Arena& storage);
+  // A tag of the page: how many elements of it are open, and its list of elements.
+  struct TagEntry {
+    std::uint32_t open = 0;
+    TagElements* elements = nullptr;
+  };
+
+  explicit TreeBuilder(Tree& tree);
 
   memory::Arena& arena;
+  ElementsByTag& elementsByTag;
   Node* document;
   std::vector<OpenElement> open;  // open[0] is the synthetic "document", which no end tag closes
   // Every distinct tag of the page, with how many elements of it are open, so
@@ -38,11 +41,11 @@ struct TreeBuilder {
   // instead of searching the whole stack. Elements take their tag from its key,
   // so the elements of one tag share one copy of the name: a search of a tag
   // compares its few hot copies, not bytes all over the page.
-  std::unordered_map<std::string_view, std::uint32_t, TagNameHash> openCount;
-  // Entries of openCount met lately, by the length and first byte of their
-  // tag: a page repeats a few tags, which then need no hashing.
+  std::unordered_map<std::string_view, TagEntry, TagNameHash> tags;
+  // Entries of `tags` met lately, by the length and first byte of their tag:
+  // a page repeats a few tags, which then need no hashing.
   static constexpr std::size_t kRecentTags = 64;
-  std::pair<const std::string_view, std::uint32_t>* recentTags[kRecentTags] = {};
+  std::pair<const std::string_view, TagEntry>* recentTags[kRecentTags] = {};
   AttributeSlots slots;
   std::uint32_t nodeCount = 0;  // the position of the next node
 };

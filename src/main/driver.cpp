@@ -42,7 +42,7 @@ void guardedPart() {
   run.node = html::readHtml(run.html);
   run.entry = builtInRules();
   writeLine({"###########"});
-  getEntryFromHtml(run.entry, run.node.root);
+  getEntryFromHtml(run.entry, run.node);
   // Nothing reads the element tree after the extraction: the collected texts
   // are views of the page or copies. Its storage goes before the JSON tree's.
   release(run.node);

@@ -22,15 +22,15 @@ bool contains(std::string_view text, std::string_view needle) {
 }
 
 // The elements below the root of every tag that the descriptors search for,
-// found in one walk of the tree when the first of them is asked for.
+// found in one search of the tree's lists when the first of them is asked for.
 struct TagSearch {
-  const html::Node* root;
+  const html::Tree& tree;
   std::vector<std::string_view> tags;  // each tag once
-  std::vector<ElementList> found;      // by tag; empty before the walk
+  std::vector<ElementList> found;      // by tag; empty before the search
 };
 
-TagSearch tagSearchOf(const DescriptorList& entry, const html::Node* root) {
-  TagSearch search{root, {}, {}};
+TagSearch tagSearchOf(const DescriptorList& entry, const html::Tree& tree) {
+  TagSearch search{tree, {}, {}};
   for (const Descriptor& d : entry)
     for (std::string_view tag : {std::string_view(d.html_context_tag), std::string_view(d.html_tag)})
       if (std::find(search.tags.begin(), search.tags.end(), tag) == search.tags.end()) search.tags.push_back(tag);
@@ -40,7 +40,7 @@ TagSearch tagSearchOf(const DescriptorList& entry, const html::Node* root) {
 // The elements of `tag` below the root, in document order. A helper of the
 // searching procedure: the element search itself takes the call-trace frame.
 const ElementList& elementsOf(TagSearch& search, std::string_view tag) {
-  if (search.found.empty()) search.found = html::descendantElements(search.root, search.tags);
+  if (search.found.empty()) search.found = html::descendantElements(search.tree, search.tree.root, search.tags);
   auto at = std::find(search.tags.begin(), search.tags.end(), tag) - search.tags.begin();
   return search.found[static_cast<std::size_t>(at)];
 }
@@ -160,12 +160,12 @@ bool targetStep(Descriptor& d, TagSearch& search, const ElementList& contexts) {
 
 }  // namespace
 
-void getEntryFromHtml(DescriptorList& entry, const html::Node* root) {
+void getEntryFromHtml(DescriptorList& entry, const html::Tree& node) {
   TRACE_PROC();
   const std::size_t n = entry.size();
   ElementList contexts;
   ElementList candidates;
-  TagSearch search = tagSearchOf(entry, root);
+  TagSearch search = tagSearchOf(entry, node);
   for (std::size_t i = 0; i < n; ++i) {
     Descriptor& d = entry[i];
     contexts.clear();

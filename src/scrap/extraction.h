@@ -5,8 +5,9 @@
 // one run is collected as a view of the page, which must outlive `entry`.
 #pragma once
 
-#include "html/node.h"
 #include "html/reader.h"
+#include "html/tree.h"
 #include "scrap/descriptor.h"
 
-void getEntryFromHtml(DescriptorList& entry, const html::Node* root);
+// Every tag search starts at the root of `node`, the page's element tree.
+void getEntryFromHtml(DescriptorList& entry, const html::Tree& node);

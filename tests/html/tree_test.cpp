@@ -53,6 +53,26 @@ TEST(TreeSearch, TagWrittenInAnyCaseAmongLookAlikes) {
   EXPECT_EQ(ids("dive"), "");
 }
 
+// The search of the tree's lists finds what the walk finds, from every
+// element as the start: nested and implied ends, void and unclosed elements,
+// end tags without an open element, upper-case tags.
+TEST(TreeSearch, ListsAgreeWithTheWalk) {
+  std::string page =
+      "<div id=1><p id=2>a<p id=3><b>x</i></b><br><img id=4></div><ul><li id=5><li id=6><div id=7>"
+      "<P id=8><table><tr><td id=9><td><tr></table></ul><div><p></div></p><script id=10>t</script>";
+  html::Tree tree = html::readHtml(page);
+  const std::string_view tags[] = {"div", "p", "li", "td", "tr", "b", "br", "img", "script", "i", "", "x"};
+  std::vector<const html::Node*> starts = {tree.root};
+  for (const auto& list : html::descendantElements(tree.root, tags))
+    for (const html::Node* e : list) starts.push_back(e);
+  ASSERT_GT(starts.size(), 15u);
+  for (const html::Node* start : starts)
+    EXPECT_EQ(html::descendantElements(tree, start, tags), html::descendantElements(start, tags)) << start->position;
+  std::string textPage = "only text";
+  html::Tree textTree = html::readHtml(textPage);
+  EXPECT_THROW(html::descendantElements(textTree, textTree.root, tags), HtmlError);
+}
+
 // Several tags in one walk: each list as its own search gives it, a tag given
 // twice included.
 TEST(TreeSearch, SeveralTagsInOneWalk) {

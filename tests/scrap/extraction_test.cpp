@@ -47,7 +47,7 @@ ChildResult extract(const std::string& page, DescriptorList entry) {
   return runReported([&] {
     {
       html::Tree tree = html::readHtml(page);
-      getEntryFromHtml(entry, tree.root);
+      getEntryFromHtml(entry, tree);
     }
     std::string after = "--\n";
     for (std::size_t i = 0; i < entry.size(); ++i) {
@@ -254,7 +254,7 @@ TEST_P(CollectedKindCases, ViewOnlyWhereThePageHoldsTheText) {
   ChildResult r = runReported([&] {
     {
       html::Tree tree = html::readHtml(c.page);
-      getEntryFromHtml(entry, tree.root);
+      getEntryFromHtml(entry, tree);
     }
     // On standard error, apart from the trace.
     auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
