@@ -37,7 +37,8 @@ void finishLine() {
 void writeLine(std::initializer_list<std::string_view> pieces) {
   TRACE_PROC();
   std::lock_guard<std::mutex> hold(lineLock);
-  for (std::string_view p : pieces) put(p.data(), p.size());
+  if (!stdoutbuf::putAllInRoom(pieces))
+    for (std::string_view p : pieces) put(p.data(), p.size());
   finishLine();
 }
 
@@ -70,17 +71,8 @@ bool putPiecesInRoom(std::initializer_list<std::string_view> texts) {
   TRACE_PROC();
   if (buffer.failed) return false;
   // Bytes copied past the part taken are not taken: a text that does not fit
-  // leaves the buffer as it was. The sizes are read one by one as the texts
-  // go in, which is faster than summing the pieces just stored ahead.
-  char* p = buffer.bytes + buffer.used;
-  char* end = buffer.bytes + stdoutbuf::kSize;
-  for (std::string_view t : texts) {
-    if (t.size() > static_cast<std::size_t>(end - p)) return false;
-    stdoutbuf::copyBytes(p, t.data(), t.size());
-    p += t.size();
-  }
-  buffer.used = static_cast<std::size_t>(p - buffer.bytes);
-  return true;
+  // leaves the buffer as it was.
+  return stdoutbuf::putAllInRoom(texts);
 }
 
 void writePieces(std::initializer_list<std::string_view> texts) {

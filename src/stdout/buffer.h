@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 namespace stdoutbuf {
 
@@ -57,6 +59,21 @@ inline std::size_t put(const char* data, std::size_t size) {
     return size;
   }
   return putBeyondRoom(data, size);
+}
+
+// Takes all of `texts`, back to back, when they fit the free room together;
+// otherwise takes none and returns false. The sizes are checked one by one as
+// the texts go in, and the count of bytes taken is stored once at the end.
+inline bool putAllInRoom(std::initializer_list<std::string_view> texts) {
+  char* p = buffer.bytes + buffer.used;
+  char* end = buffer.bytes + kSize;
+  for (std::string_view t : texts) {
+    if (t.size() > static_cast<std::size_t>(end - p)) return false;
+    copyBytes(p, t.data(), t.size());
+    p += t.size();
+  }
+  buffer.used = static_cast<std::size_t>(p - buffer.bytes);
+  return true;
 }
 
 // Writes out what the buffer holds. Its bytes are dropped whether or not that
