@@ -145,6 +145,8 @@ std::uint32_t murmurHash3(std::string_view bytes) {
 
 void orderAttributes(std::vector<Attribute>& attributes, AttributeSlots& t) {
   TRACE_PROC();
+  // One attribute, the most common case, is in order as it is.
+  if (attributes.size() <= 1) return;
   if (t.slots.size() != kInitialAttributeSlots) clearSlots(t, kInitialAttributeSlots);
   t.held.clear();
   t.used.clear();
