@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -13,17 +14,24 @@ enum class Kind : std::uint8_t { Null, Bool, Int, Float, String, Object, Array }
 
 struct Member;
 
+// Names of this many bytes or more do not fit a member's 24-bit name size:
+// they are copied into the tree after their 64-bit length (json::memberName).
+inline constexpr std::uint32_t kLongName = (1u << 24) - 1;
+
 // 16 bytes. Containers hold their children inline: an array its elements, an
 // object its members, each in one block sized when the container closed.
 struct Node {
-  Kind kind = Kind::Null;
-  bool numberText = false;  // String only: a number kept as its text
-  bool flag = false;        // Bool: the value; Object, Array: its source bytes are its compact text
+  Kind kind : 3 = Kind::Null;
+  bool numberText : 1 = false;  // String only: a number kept as its text
+  bool flag : 1 = false;        // Bool: the value; Object, Array: its source bytes are its compact text
   // A member's value only: the member stands in the source as its compact
   // text, its name in place there, then a colon, then the value, in place
   // too. The writer copies runs of such members from the source as they are.
-  bool memberInPlace = false;
-  std::uint32_t size = 0;   // String: bytes; Object: members; Array: elements; other kinds: the token's length
+  bool memberInPlace : 1 = false;
+  // A member's value only: the length of the member's name, or kLongName.
+  // Kept here so that a member takes 24 bytes.
+  std::uint32_t nameSize : 24 = 0;
+  std::uint32_t size = 0;  // String: bytes; Object: members; Array: elements; other kinds: the token's length
   union {
     std::int64_t integer = 0;
     double number;
@@ -32,15 +40,14 @@ struct Node {
     const Node* elements;
   };
 };
+static_assert(sizeof(Node) == 16);
 
-// Names are unique within an object. `hash` is the name's hash (object_index.h),
-// set only for objects that carry a name index.
+// Names are unique within an object; a name's length is in its value node.
 struct Member {
   const char* name;
-  std::uint32_t nameSize;
-  std::uint32_t hash;
   Node value;
 };
+static_assert(sizeof(Member) == 24);
 
 // The span just before the block of children of every non-empty container.
 // With `flag` set it holds where the container's source bytes stand, which are
@@ -96,7 +103,7 @@ inline std::string_view stringText(const Node& node) { return {node.chars, node.
 inline const char* memberSourceBegin(const Member& m) { return m.name - 1; }
 inline const char* memberSourceEnd(const Member& m) {
   const Node& v = m.value;
-  const char* value = m.name + m.nameSize + 2;  // past the closing quote and the colon
+  const char* value = m.name + m.value.nameSize + 2;  // past the closing quote and the colon
   switch (v.kind) {
     case Kind::String: return v.numberText ? v.chars + v.size : v.chars + v.size + 1;
     case Kind::Object:
@@ -109,11 +116,17 @@ inline const char* memberSourceEnd(const Member& m) {
   }
 }
 inline std::string_view memberValueSource(const Member& m) {
-  const char* value = m.name + m.nameSize + 2;
+  const char* value = m.name + m.value.nameSize + 2;
   return {value, static_cast<std::size_t>(memberSourceEnd(m) - value)};
 }
 
-inline std::string_view memberName(const Member& member) { return {member.name, member.nameSize}; }
+inline std::string_view memberName(const Member& member) {
+  if (member.value.nameSize != kLongName) [[likely]]
+    return {member.name, member.value.nameSize};
+  std::uint64_t size;
+  std::memcpy(&size, member.name - sizeof size, sizeof size);
+  return {member.name, static_cast<std::size_t>(size)};
+}
 inline std::span<const Member> members(const Node& object) { return {object.members, object.size}; }
 inline std::span<const Node> elements(const Node& array) { return {array.elements, array.size}; }
 

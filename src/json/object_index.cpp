@@ -19,7 +19,7 @@ void fillIndex(const Member* members, std::uint32_t count, std::uint32_t* slots)
   // The names are distinct: each goes to the first free slot of its probe.
   for (std::uint32_t i = 0; i < count; ++i)
     slots[memory::findSlot(
-        slots, slotCount, members[i].hash, [](std::uint32_t slot) { return slot == 0; },
+        slots, slotCount, nameHash(memberName(members[i])), [](std::uint32_t slot) { return slot == 0; },
         [](std::uint32_t) { return false; })] = i + 1;
 }
 

@@ -22,8 +22,8 @@ std::uint32_t nameHash(std::string_view name);
 // Slots of the index of an object with `count` members: a power of two, at least 2 * count.
 std::uint32_t indexSlots(std::uint32_t count);
 
-// Fills `slots` (indexSlots(count) of them) for members with distinct names
-// whose `hash` is set. A slot holds a member's position + 1, or 0 when empty.
+// Fills `slots` (indexSlots(count) of them) for members with distinct names.
+// A slot holds a member's position + 1, or 0 when empty.
 void fillIndex(const Member* members, std::uint32_t count, std::uint32_t* slots);
 
 // The slot of `slots` (slotCount of them) that lists the member named `name`
@@ -33,8 +33,7 @@ inline std::size_t findNameSlot(const Member* members, const std::uint32_t* slot
   return memory::findSlot(
       slots, slotCount, hash, [](std::uint32_t slot) { return slot == 0; },
       [&](std::uint32_t slot) {
-        const Member& m = members[slot - 1];
-        return m.hash == hash && memberName(m) == name;
+        return memberName(members[slot - 1]) == name;
       });
 }
 

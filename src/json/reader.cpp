@@ -143,8 +143,22 @@ inline void readScalar(Reader& r, TokenKind first, Node& out) {
   }
 }
 
-bool sameName(const Member& a, const Member& b) {
-  return a.nameSize == b.nameSize && (a.nameSize == 0 || std::memcmp(a.name, b.name, a.nameSize) == 0);
+bool sameName(const Member& a, const Member& b) { return memberName(a) == memberName(b); }
+
+// Sets the name of `m`: `name`, or for a name too long for the member's name
+// size, a copy after its length (json::memberName).
+void setName(Reader& r, Member& m, const char* name, std::size_t size) {
+  if (size < kLongName) [[likely]] {
+    m.name = name;
+    m.value.nameSize = static_cast<std::uint32_t>(size) & kLongName;
+    return;
+  }
+  auto* copy = static_cast<char*>(memory::allocate(r.arena, sizeof(std::uint64_t) + size, alignof(std::uint64_t)));
+  std::uint64_t length = size;
+  std::memcpy(copy, &length, sizeof length);
+  std::memcpy(copy + sizeof length, name, size);
+  m.name = copy + sizeof length;
+  m.value.nameSize = kLongName;
 }
 
 // Merges repeated names of the `count` members at `first`: each name keeps the
@@ -167,8 +181,7 @@ std::uint32_t mergeRepeatedNames(Reader& r, Member* first, std::uint32_t count) 
   r.slots.assign(slotCount, 0);
   for (std::uint32_t i = 0; i < count; ++i) {
     Member& m = first[i];
-    m.hash = nameHash(memberName(m));
-    std::size_t s = findNameSlot(first, r.slots.data(), slotCount, memberName(m), m.hash);
+    std::size_t s = findNameSlot(first, r.slots.data(), slotCount, memberName(m), nameHash(memberName(m)));
     if (r.slots[s] != 0) {
       first[r.slots[s] - 1].value = m.value;
       first[r.slots[s] - 1].value.memberInPlace = false;
@@ -292,13 +305,12 @@ void readObject(Reader& r, int level, Parent parent) {
   while (t != TokenKind::EndObject) {
     if (t != TokenKind::String) fail(r, r.lexer.tokenEnd, "string literal as key");
     const char* name = stringBytes(r);
-    auto nameSize = static_cast<std::uint32_t>(r.lexer.text.size());
+    std::size_t nameSize = r.lexer.text.size();
     t = nextToken(r.lexer);
     if (t != TokenKind::Colon) fail(r, r.lexer.tokenEnd, ":");
     t = nextToken(r.lexer);
     Member& m = r.memberStack.emplace_back();
-    m.name = name;
-    m.nameSize = nameSize;
+    setName(r, m, name, nameSize);
     if (isOpening(t)) readContainer(r, t, level + 1, Parent::Object);
     else readScalar(r, t, m.value);
     t = nextToken(r.lexer);

@@ -297,6 +297,32 @@ TEST(JsonReader, RepeatedNamesKeepFirstPlaceAndLastValue) {
   EXPECT_EQ(json::findMember(*small.root, "z"), nullptr);
 }
 
+// A name too long for a member's 24-bit name size keeps all of its bytes, in
+// place or decoded from escapes, in a small object and in an indexed one,
+// and repeats of it merge.
+TEST(JsonReader, NamesPastTheShortNameSize) {
+  for (std::size_t size : {std::size_t{json::kLongName} - 1, std::size_t{json::kLongName}, std::size_t{json::kLongName} + 5}) {
+    const std::string name(size, 'n');
+    for (int fillers : {0, 20}) {
+      std::string text = "{\"a\":1,\"" + name + "\":2,";
+      for (int i = 0; i < fillers; ++i) text += "\"f" + std::to_string(i) + "\":0,";
+      text += "\"\\u0041" + name + "\":3,\"" + name + "\":4}";
+      json::Tree t = json::readJson(text);
+      ASSERT_EQ(json::length(*t.root), 3u + static_cast<std::size_t>(fillers)) << size;
+      EXPECT_EQ(json::memberName(t.root->members[1]), name) << size;
+      EXPECT_EQ(t.root->members[1].value.integer, 4) << size;
+      const json::Member& decoded = t.root->members[2 + fillers];
+      EXPECT_EQ(json::memberName(decoded), "A" + name) << size;
+      EXPECT_EQ(json::findMember(*t.root, name), &t.root->members[1].value) << size;
+      EXPECT_EQ(json::findMember(*t.root, "A" + name), &decoded.value) << size;
+      std::string expected = "{\"a\":1,\"" + name + "\":4,";
+      for (int i = 0; i < fillers; ++i) expected += "\"f" + std::to_string(i) + "\":0,";
+      expected += "\"A" + name + "\":3}";
+      EXPECT_TRUE(json::compactText(*t.root) == expected) << size;
+    }
+  }
+}
+
 // Eight names with one FNV-1a 32-bit value, built from three pairs of 5-byte
 // blocks that collide from the same state; the name index once used that hash.
 std::vector<std::string> fnvCollidingNames() {
