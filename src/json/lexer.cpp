@@ -40,18 +40,29 @@ const char* skipControls(Lexer& lexer, const char* stop) {
 
 // The string token [first, last) of the bytes `text` does not stand as the
 // string rule writes it: that is written in its place. Where the rule leaves
-// every byte unchanged, the token's text becomes the written bytes between
-// the quotes, so that the tree need not keep a copy of its own.
-void replaceString(Lexer& lexer, const char* first, const char* last, std::string_view text) {
+// every byte unchanged (`unchanged`), the token's text becomes the written
+// bytes between the quotes, so that the tree need not keep a copy of its own.
+void replaceString(Lexer& lexer, const char* first, const char* last, std::string_view text, bool unchanged) {
   copyRun(lexer, first);
   lexer.runStart = last;
   if (lexer.outFull) return;
+  if (unchanged) {
+    if (text.size() + 2 > static_cast<std::size_t>(lexer.outEnd - lexer.out)) {
+      lexer.outFull = true;
+      return;
+    }
+    *lexer.out = '"';
+    if (!text.empty()) std::memcpy(lexer.out + 1, text.data(), text.size());
+    lexer.out[text.size() + 1] = '"';
+    lexer.text = {lexer.out + 1, text.size()};
+    lexer.out += text.size() + 2;
+    return;
+  }
   char* written = writeJsonString(lexer.out, lexer.outEnd, text);
   if (written == nullptr) {
     lexer.outFull = true;
     return;
   }
-  if (static_cast<std::size_t>(written - lexer.out) == text.size() + 2) lexer.text = {lexer.out + 1, text.size()};
   lexer.out = written;
 }
 
@@ -81,7 +92,7 @@ TokenKind lexOtherString(Lexer& lexer, const char* body, const char* stop) {
   stop = skipControls(lexer, stop);
   if (stop != lexer.end && *stop == '"') {
     lexer.text = std::string_view(body, static_cast<std::size_t>(stop - body));
-    if (stop != first) replaceString(lexer, body - 1, stop + 1, lexer.text);
+    if (stop != first) replaceString(lexer, body - 1, stop + 1, lexer.text, false);
     return endToken(lexer, TokenKind::String, stop + 1);
   }
   if (stop == lexer.end || *stop == '\0') return invalidAt(lexer, stop);
@@ -164,9 +175,14 @@ TokenKind lexEscapedString(Lexer& lexer, const char* body, const char* backslash
     if (*stop == '"') {
       lexer.text = out;
       std::string_view source(body, static_cast<std::size_t>(stop - body));
-      if (!stringWrittenAs(out, source)) {
+      // The source holds an escape: bytes that the rule leaves unchanged are
+      // written without one, and so otherwise than they stand.
+      if (jsonStringUnchanged(out)) {
         lexer.loose = true;
-        replaceString(lexer, body - 1, stop + 1, out);
+        replaceString(lexer, body - 1, stop + 1, out, true);
+      } else if (!stringWrittenAs(out, source)) {
+        lexer.loose = true;
+        replaceString(lexer, body - 1, stop + 1, out, false);
       }
       return endToken(lexer, TokenKind::String, stop + 1);
     }
