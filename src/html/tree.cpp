@@ -18,13 +18,22 @@ const Node* nextInSubtree(const Node* node, const Node* start) {
   return nullptr;
 }
 
+namespace {
+
+// Every element search starts at an element.
+void requireElement(const Node* start) {
+  if (start->kind != NodeKind::Element) throw HtmlError("the start node of the element search is not an element");
+}
+
+}  // namespace
+
 std::vector<const Node*> descendantElements(const Node* start, std::string_view tag) {
   return std::move(descendantElements(start, std::span<const std::string_view>(&tag, 1)).front());
 }
 
 std::vector<std::vector<const Node*>> descendantElements(const Node* start, std::span<const std::string_view> tags) {
   TRACE_PROC();
-  if (start->kind != NodeKind::Element) throw HtmlError("the start node of the element search is not an element");
+  requireElement(start);
   std::vector<std::vector<const Node*>> found(tags.size());
   // The elements of one tag share one copy of its name (the tree builder's tag
   // table), so after the first match the rest are known by their pointer; the
@@ -49,7 +58,7 @@ std::vector<std::vector<const Node*>> descendantElements(const Node* start, std:
 std::vector<std::vector<const Node*>> descendantElements(const Tree& tree, const Node* start,
                                                          std::span<const std::string_view> tags) {
   TRACE_PROC();
-  if (start->kind != NodeKind::Element) throw HtmlError("the start node of the element search is not an element");
+  requireElement(start);
   std::vector<std::vector<const Node*>> found(tags.size());
   for (std::size_t i = 0; i < tags.size(); ++i) {
     auto list = tree.elementsByTag.find(tags[i]);

@@ -47,15 +47,11 @@ void replaceString(Lexer& lexer, const char* first, const char* last, std::strin
   lexer.runStart = last;
   if (lexer.outFull) return;
   if (unchanged) {
-    if (text.size() + 2 > static_cast<std::size_t>(lexer.outEnd - lexer.out)) {
-      lexer.outFull = true;
-      return;
-    }
-    *lexer.out = '"';
-    if (!text.empty()) std::memcpy(lexer.out + 1, text.data(), text.size());
-    lexer.out[text.size() + 1] = '"';
-    lexer.text = {lexer.out + 1, text.size()};
-    lexer.out += text.size() + 2;
+    const char* bytes = lexer.out + 1;
+    putCompact(lexer, "\"");
+    putCompact(lexer, text);
+    putCompact(lexer, "\"");
+    if (!lexer.outFull) lexer.text = {bytes, text.size()};
     return;
   }
   char* written = writeJsonString(lexer.out, lexer.outEnd, text);

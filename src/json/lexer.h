@@ -81,18 +81,22 @@ inline void copyRun(Lexer& lexer, const char* upTo) {
   lexer.runStart = upTo;
 }
 
+// Writes `text` into the compact text, unless the storage is full or would be.
+inline void putCompact(Lexer& lexer, std::string_view text) {
+  if (lexer.outFull) return;
+  if (text.size() > static_cast<std::size_t>(lexer.outEnd - lexer.out)) {
+    lexer.outFull = true;
+    return;
+  }
+  if (!text.empty()) std::memcpy(lexer.out, text.data(), text.size());
+  lexer.out += text.size();
+}
+
 // The token [first, last) does not stand as the writer writes it: the run
 // before it goes out, then `text` in its place.
 inline void replaceToken(Lexer& lexer, const char* first, const char* last, std::string_view text) {
   copyRun(lexer, first);
-  if (!lexer.outFull) {
-    if (text.size() <= static_cast<std::size_t>(lexer.outEnd - lexer.out)) {
-      std::memcpy(lexer.out, text.data(), text.size());
-      lexer.out += text.size();
-    } else {
-      lexer.outFull = true;
-    }
-  }
+  putCompact(lexer, text);
   lexer.runStart = last;
 }
 

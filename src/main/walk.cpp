@@ -48,7 +48,7 @@ ValueText valueText(const json::Member& member, char (&number)[32]) {
     case Kind::Int:
     case Kind::Float:
       if (value.memberInPlace) return {json::memberValueSource(member), false, false};
-      return {json::scalarText(value, number), false, false};
+      [[fallthrough]];
     default: return {json::scalarText(value, number), false, false};
   }
   return {{}, false, true};
