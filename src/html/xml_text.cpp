@@ -90,6 +90,7 @@ void appendElement(std::string& out, const Node* e, std::size_t indent, bool new
 std::string xmlText(const Node* element) {
   TRACE_PROC();
   std::string out;
+  out.reserve(256);  // most elements' texts fit, which then grow no string
   appendElement(out, element, 0, true, false);
   return out;
 }

@@ -253,7 +253,13 @@ void closeObject(Reader& r, std::size_t base, Parent parent, const char* begin, 
     members = static_cast<Member*>(allocateBlock(r, bytes + slotCount * sizeof(std::uint32_t), span));
     std::memcpy(static_cast<void*>(members), first, bytes);
   }
-  if (slotCount != 0) fillIndex(members, count, reinterpret_cast<std::uint32_t*>(members + count));
+  if (slotCount != 0) {
+    auto* index = reinterpret_cast<std::uint32_t*>(members + count);
+    // Without a repeated name, the table that the merge filled lists the
+    // members just as the index does: the same slots, filled in the same order.
+    if (count == read) std::memcpy(index, r.slots.data(), slotCount * sizeof(std::uint32_t));
+    else fillIndex(members, count, index);
+  }
   r.memberStack.resize(base);
   Node& out = slotOf(r, parent);
   out.kind = Kind::Object;
@@ -385,9 +391,11 @@ Tree readJson(std::string_view text) {
   // the unused tail of the last block small without taking many blocks.
   const std::size_t blockSize = std::clamp<std::size_t>(text.size() / 16, 4096, 256 * 1024);
   Reader r{makeLexer(text), memory::Arena(blockSize), {}, {}, {}, {}};
-  // The compact text comes out about as long as the source, seldom much
-  // longer; when it does, json::renderCompactTexts renders what it missed.
-  const std::size_t textSize = text.size() + text.size() / 8 + 64;
+  // The compact text comes out no longer than the source, but for strings
+  // with control bytes and numbers written otherwise; where it does come out
+  // longer, json::renderCompactTexts renders what it missed. Storage no larger
+  // than that leaves the pages the element tree gave back to the JSON tree.
+  const std::size_t textSize = text.size() + 64;
   char* compact = memory::allocateArray<char>(r.arena, textSize);
   if (textSize >= memory::kPrefaultAtLeast) memory::prefault(compact, std::min(textSize, text.size()));
   writeCompactInto(r.lexer, compact, compact + textSize);

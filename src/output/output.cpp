@@ -1,6 +1,7 @@
 #include "output/output.h"
 
 #include <cstring>
+#include <sys/single_threaded.h>
 #include <mutex>
 #include <string>
 
@@ -13,8 +14,26 @@ namespace {
 using stdoutbuf::buffer;
 using stdoutbuf::put;
 
-// Held by line output for one whole line.
-std::mutex lineLock;
+// Held by line output for one whole line. While the process has one thread,
+// as glibc tells, no other thread can write between a line's pieces, and the
+// mutex is left alone. A line remembers whether it took the mutex, so that a
+// thread started while the line is open cannot unbalance it.
+class LineLock {
+ public:
+  void lock() {
+    bool shared = !__libc_single_threaded;
+    if (shared) mutex_.lock();
+    taken_ = shared;
+  }
+  void unlock() {
+    if (taken_) mutex_.unlock();
+  }
+
+ private:
+  std::mutex mutex_;
+  bool taken_ = false;
+};
+LineLock lineLock;
 
 // A line's end: the newline, then the buffer written out with it.
 void finishLine() {
@@ -36,7 +55,7 @@ void finishLine() {
 
 void writeLine(std::initializer_list<std::string_view> pieces) {
   TRACE_PROC();
-  std::lock_guard<std::mutex> hold(lineLock);
+  std::lock_guard<LineLock> hold(lineLock);
   if (!stdoutbuf::putAllInRoom(pieces))
     for (std::string_view p : pieces) put(p.data(), p.size());
   finishLine();
