@@ -292,6 +292,15 @@ TEST(JsonReader, RepeatedNamesKeepFirstPlaceAndLastValue) {
   EXPECT_EQ(json::findMember(*t.root, "k100"), nullptr);
   EXPECT_EQ(json::findMember(*t.root, "K5"), nullptr);
 
+  // Without a repeat, too: each name is found, a missing one is not.
+  std::string distinct = "{";
+  for (int i = 0; i < 40; ++i) distinct += "\"d" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  distinct.back() = '}';
+  json::Tree d = json::readJson(distinct);
+  ASSERT_EQ(json::length(*d.root), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(json::findMember(*d.root, "d" + std::to_string(i)), &d.root->members[i].value) << i;
+  EXPECT_EQ(json::findMember(*d.root, "d40"), nullptr);
+
   json::Tree small = json::readJson(std::string_view(R"({"x":1,"y":{}})"));
   EXPECT_EQ(json::findMember(*small.root, "y")->kind, json::Kind::Object);
   EXPECT_EQ(json::findMember(*small.root, "z"), nullptr);
