@@ -391,10 +391,11 @@ Tree readJson(std::string_view text) {
   // the unused tail of the last block small without taking many blocks.
   const std::size_t blockSize = std::clamp<std::size_t>(text.size() / 16, 4096, 256 * 1024);
   Reader r{makeLexer(text), memory::Arena(blockSize), {}, {}, {}, {}};
-  // The compact text comes out no longer than the source, but for strings
-  // with control bytes and numbers written otherwise; where it does come out
-  // longer, json::renderCompactTexts renders what it missed. Storage no larger
-  // than that leaves the pages the element tree gave back to the JSON tree.
+  // The compact text is no longer than the source unless strings hold control
+  // bytes or numbers are written otherwise; where it comes out longer,
+  // json::renderCompactTexts renders what it missed. Storage of the source's
+  // size leaves more of the pages that the element tree gave back to the
+  // JSON tree.
   const std::size_t textSize = text.size() + 64;
   char* compact = memory::allocateArray<char>(r.arena, textSize);
   if (textSize >= memory::kPrefaultAtLeast) memory::prefault(compact, std::min(textSize, text.size()));
