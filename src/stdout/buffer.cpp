@@ -1,6 +1,5 @@
 #include "stdout/buffer.h"
 
-#include <unistd.h>
 #include <cerrno>
 
 namespace stdoutbuf {
@@ -33,10 +32,18 @@ std::size_t writeAll(const char* data, std::size_t size) {
 
 }  // namespace
 
-bool writeOut() {
-  std::size_t size = buffer.used;
-  buffer.used = 0;
-  return writeAll(buffer.bytes, size) == size;
+bool finishWriteOut(ssize_t first, std::size_t size) {
+  std::size_t done = 0;
+  if (first > 0) {
+    done = static_cast<std::size_t>(first);
+  } else if (first == 0 || errno != EINTR) {
+    if (first < 0) {
+      buffer.failed = true;
+      buffer.failedErrno = errno;
+    }
+    return false;
+  }
+  return done + writeAll(buffer.bytes + done, size - done) == size;
 }
 
 std::size_t putBeyondRoom(const char* data, std::size_t size) {

@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include <unistd.h>
+
 namespace stdoutbuf {
 
 // Large enough that the walk's pieces between two lines almost always fit.
@@ -76,10 +78,24 @@ inline bool putAllInRoom(std::initializer_list<std::string_view> texts) {
   return true;
 }
 
+// The part of writeOut after a first write(2) that did not take all `size`
+// bytes: it returned `first`, with errno as that call left it.
+bool finishWriteOut(ssize_t first, std::size_t size);
+
 // Writes out what the buffer holds. Its bytes are dropped whether or not that
 // succeeds, as a stream drops its buffer after a failed write. Returns whether
-// all of them went out.
-bool writeOut();
+// all of them went out. The usual case, one write(2) that takes them all,
+// stands inline: after each line's write the run returns straight to the code
+// that goes on, which costs less than unwinding calls made around it.
+inline bool writeOut() {
+  std::size_t size = buffer.used;
+  buffer.used = 0;
+  if (size == 0) return true;
+  ssize_t first = ::write(STDOUT_FILENO, buffer.bytes, size);
+  if (first == static_cast<ssize_t>(size)) [[likely]]
+    return true;
+  return finishWriteOut(first, size);
+}
 
 }  // namespace stdoutbuf
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/report_match.h"
@@ -119,6 +123,29 @@ TEST(Output, PipeReaderThatStopsEarlyKeepsWhatItRead) {
     EXPECT_EQ(r.exitStatus, 1) << c.name;
     EXPECT_TRUE(isReport(r.err, {"writePiece"}, errorLine("errno: 32 `Broken pipe`", "IOError"))) << c.name;
   }
+}
+
+// A file that may grow only to 50000 bytes takes the second line's write in
+// part; writing the rest then fails, and the next piece reports that.
+TEST(Output, ALineWrittenInPartFailsOnTheRest) {
+  const std::string path = testing::TempDir() + "output_in_part";
+  const std::string line(40005, 'x');
+  std::ofstream(path, std::ios::trunc).close();
+  ChildResult r = runReported(
+      [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{50000, 50000};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+        for (int i = 0; i < 3; ++i) writeLine({line});
+        writePiece("x");
+      },
+      {.stdoutPath = path});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_TRUE(isReport(r.err, {"writePiece"}, errorLine("errno: 27 `File too large`", "IOError")));
+  std::ifstream file(path, std::ios::binary);
+  std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, (line + "\n" + line).substr(0, 50000));
+  std::remove(path.c_str());
 }
 
 }  // namespace
