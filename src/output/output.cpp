@@ -1,8 +1,6 @@
 #include "output/output.h"
 
 #include <cstring>
-#include <sys/single_threaded.h>
-#include <mutex>
 #include <string>
 
 #include "report/call_trace.h"
@@ -13,33 +11,6 @@ namespace {
 
 using stdoutbuf::buffer;
 using stdoutbuf::put;
-
-// Held by line output for one whole line. While the process has one thread,
-// as glibc tells, no other thread can write between a line's pieces, and the
-// mutex is left alone. A line remembers whether it took the mutex, so that a
-// thread started while the line is open cannot unbalance it.
-class LineLock {
- public:
-  void lock() {
-    bool shared = !__libc_single_threaded;
-    if (shared) mutex_.lock();
-    taken_ = shared;
-  }
-  void unlock() {
-    if (taken_) mutex_.unlock();
-  }
-
- private:
-  std::mutex mutex_;
-  bool taken_ = false;
-};
-LineLock lineLock;
-
-// A line's end: the newline, then the buffer written out with it.
-void finishLine() {
-  put("\n", 1);
-  stdoutbuf::writeOut();
-}
 
 [[noreturn]] void raiseWriteError() {
   buffer.failed = false;
@@ -53,17 +24,9 @@ void finishLine() {
 
 }  // namespace
 
-void writeLine(std::initializer_list<std::string_view> pieces) {
-  TRACE_PROC();
-  std::lock_guard<LineLock> hold(lineLock);
-  if (!stdoutbuf::putAllInRoom(pieces))
-    for (std::string_view p : pieces) put(p.data(), p.size());
-  finishLine();
-}
-
 void beginLine() {
   TRACE_PROC();
-  lineLock.lock();
+  lineoutput::lock.lock();
 }
 
 void appendToLine(std::string_view part) {
@@ -73,8 +36,8 @@ void appendToLine(std::string_view part) {
 
 void endLine() {
   TRACE_PROC();
-  finishLine();
-  lineLock.unlock();
+  lineoutput::finish();
+  lineoutput::lock.unlock();
 }
 
 void writePiece(std::string_view text) {

@@ -9,16 +9,59 @@
 // are dropped.
 #pragma once
 
+#include <sys/single_threaded.h>
+
 #include <cstdint>
 #include <initializer_list>
+#include <mutex>
 #include <string_view>
 
+#include "report/call_trace.h"
 #include "stdout/buffer.h"
 #include "text/decimal.h"
 
+namespace lineoutput {
+
+// Held by line output for one whole line. While the process has one thread,
+// as glibc tells, no other thread can write between a line's pieces, and the
+// mutex is left alone. A line remembers whether it took the mutex, so that a
+// thread started while the line is open cannot unbalance it.
+class Lock {
+ public:
+  void lock() {
+    bool shared = !__libc_single_threaded;
+    if (shared) mutex_.lock();
+    taken_ = shared;
+  }
+  void unlock() {
+    if (taken_) mutex_.unlock();
+  }
+
+ private:
+  std::mutex mutex_;
+  bool taken_ = false;
+};
+inline Lock lock;
+
+// A line's end: the newline, then the buffer written out with it.
+inline void finish() {
+  stdoutbuf::put("\n", 1);
+  stdoutbuf::writeOut();
+}
+
+}  // namespace lineoutput
+
 // The pieces back to back and a newline after what the buffer holds, all
-// written out, under the output lock.
-void writeLine(std::initializer_list<std::string_view> pieces);
+// written out, under the output lock. Inline, so that after the line's
+// write(2) the run goes on in its caller at once: a line's write is the
+// run's most frequent call.
+inline void writeLine(std::initializer_list<std::string_view> pieces) {
+  TRACE_PROC();
+  std::lock_guard<lineoutput::Lock> hold(lineoutput::lock);
+  if (!stdoutbuf::putAllInRoom(pieces))
+    for (std::string_view p : pieces) stdoutbuf::put(p.data(), p.size());
+  lineoutput::finish();
+}
 
 // One line given in parts, for a line whose text is made as it goes out:
 // beginLine takes the output lock, each appendToLine adds the next part, and
