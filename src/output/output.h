@@ -20,6 +20,7 @@
 #include "stdout/buffer.h"
 #include "text/decimal.h"
 
+// What writeLine, inline below, shares with the rest of line output.
 namespace lineoutput {
 
 // Held by line output for one whole line. While the process has one thread,
