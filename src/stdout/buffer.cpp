@@ -8,24 +8,27 @@ Buffer buffer;
 
 namespace {
 
-// write(2) to standard output until all bytes are out, retrying after EINTR
-// and after a partial write. Returns how many bytes went out: fewer after a
-// failure, which is remembered, or after a write that took nothing.
-std::size_t writeAll(const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(STDOUT_FILENO, data + done, size - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      if (n < 0) {
-        buffer.failed = true;
-        buffer.failedErrno = errno;
-      }
-      break;
-    }
+// Takes what one write(2) returned: adds the bytes it took to `done` and says
+// whether writing goes on, as it does after EINTR and after a partial write.
+// A failure is remembered; a write that took nothing ends the writing too.
+bool tookWrite(ssize_t n, std::size_t& done) {
+  if (n > 0) {
+    done += static_cast<std::size_t>(n);
+    return true;
+  }
+  if (n < 0 && errno == EINTR) return true;
+  if (n < 0) {
+    buffer.failed = true;
+    buffer.failedErrno = errno;
+  }
+  return false;
+}
+
+// write(2) to standard output of the bytes of [data, data + size) from `done`
+// on, until all are out or writing ends (tookWrite). Returns how many bytes
+// of them are out, those before `done` included.
+std::size_t writeAll(const char* data, std::size_t size, std::size_t done = 0) {
+  while (done < size && tookWrite(::write(STDOUT_FILENO, data + done, size - done), done)) {
   }
   return done;
 }
@@ -34,16 +37,7 @@ std::size_t writeAll(const char* data, std::size_t size) {
 
 bool finishWriteOut(ssize_t first, std::size_t size) {
   std::size_t done = 0;
-  if (first > 0) {
-    done = static_cast<std::size_t>(first);
-  } else if (first == 0 || errno != EINTR) {
-    if (first < 0) {
-      buffer.failed = true;
-      buffer.failedErrno = errno;
-    }
-    return false;
-  }
-  return done + writeAll(buffer.bytes + done, size - done) == size;
+  return tookWrite(first, done) && writeAll(buffer.bytes, size, done) == size;
 }
 
 std::size_t putBeyondRoom(const char* data, std::size_t size) {
