@@ -66,21 +66,6 @@ Lexer makeLexer(std::string_view text);
 // Gives the lexer storage for the compact text of the document.
 void writeCompactInto(Lexer& lexer, char* begin, char* end);
 
-// Writes out the source bytes from `runStart` to `upTo`, which the next run
-// then starts from.
-inline void copyRun(Lexer& lexer, const char* upTo) {
-  auto size = static_cast<std::size_t>(upTo - lexer.runStart);
-  if (!lexer.outFull) {
-    if (size <= static_cast<std::size_t>(lexer.outEnd - lexer.out)) {
-      if (size != 0) std::memcpy(lexer.out, lexer.runStart, size);
-      lexer.out += size;
-    } else {
-      lexer.outFull = true;
-    }
-  }
-  lexer.runStart = upTo;
-}
-
 // Writes `text` into the compact text, unless the storage is full or would be.
 inline void putCompact(Lexer& lexer, std::string_view text) {
   if (lexer.outFull) return;
@@ -90,6 +75,13 @@ inline void putCompact(Lexer& lexer, std::string_view text) {
   }
   if (!text.empty()) std::memcpy(lexer.out, text.data(), text.size());
   lexer.out += text.size();
+}
+
+// Writes out the source bytes from `runStart` to `upTo`, which the next run
+// then starts from.
+inline void copyRun(Lexer& lexer, const char* upTo) {
+  putCompact(lexer, std::string_view(lexer.runStart, static_cast<std::size_t>(upTo - lexer.runStart)));
+  lexer.runStart = upTo;
 }
 
 // The token [first, last) does not stand as the writer writes it: the run
